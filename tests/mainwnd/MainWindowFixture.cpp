@@ -33,8 +33,11 @@ void MainWindowTest::RunDialog(CCorvaneDlg& dialog, const std::function<void(CCo
             auto* r = static_cast<Run*>(data);
             GtkWidget* window = TopLevel(*r->dialog);
             gtk_window_present(GTK_WINDOW(window));
-            RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(window)) != FALSE; }, 5000);
-            (*r->body)(*r->dialog);
+            if (RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(window)) != FALSE; }, 5000)) {
+                (*r->body)(*r->dialog);
+            } else {
+                ADD_FAILURE() << "the main window never became active";
+            }
             if (IsWindow(r->dialog->m_hWnd)) r->dialog->EndDialog(0);
             return G_SOURCE_REMOVE;
         },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 TestServer::TestServer() : m_server(soup_server_new(nullptr, nullptr), g_object_unref) {
     soup_server_add_handler(m_server.get(), nullptr, Serve, this, nullptr);
@@ -18,11 +19,25 @@ TestServer::TestServer() : m_server(soup_server_new(nullptr, nullptr), g_object_
 }
 
 TestServer::~TestServer() {
+    ReleaseHeld();
     soup_server_disconnect(m_server.get());
 }
 
 void TestServer::Handle(const std::string& path, TestResponse response) {
     m_responses[path] = std::move(response);
+}
+
+void TestServer::Hold(const std::string& path) {
+    m_heldPaths.insert(path);
+}
+
+void TestServer::ReleaseHeld() {
+    m_heldPaths.clear();
+    for (auto& [message, path] : std::exchange(m_held, {})) {
+        Answer(message, path.c_str());
+        soup_server_message_unpause(message);
+        g_object_unref(message);
+    }
 }
 
 void TestServer::RequireBasicAuth(const std::string& path, std::string user, std::string password,
@@ -82,8 +97,17 @@ void TestServer::Serve(SoupServer*, SoupServerMessage* message, const char* path
     g_bytes_unref(body);
 
     if (!server->Admit(message, path)) return;
-    const auto found = server->m_responses.find(std::string_view(path));
-    if (found == server->m_responses.end()) {
+    if (server->m_heldPaths.count(std::string_view(path))) {
+        soup_server_message_pause(message);
+        server->m_held.emplace_back(SOUP_SERVER_MESSAGE(g_object_ref(message)), path);
+        return;
+    }
+    server->Answer(message, path);
+}
+
+void TestServer::Answer(SoupServerMessage* message, const char* path) {
+    const auto found = m_responses.find(std::string_view(path));
+    if (found == m_responses.end()) {
         soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
         return;
     }

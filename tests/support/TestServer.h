@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,10 @@ public:
 
     // Replaces what path answers.
     void Handle(const std::string& path, TestResponse response);
+    // Requests for path get no answer until ReleaseHeld, as from a slow server.
+    void Hold(const std::string& path);
+    // Answers every held request as Handle set up, and stops holding.
+    void ReleaseHeld();
     // From now on path answers only requests carrying this user name and password (HTTP Basic,
     // realm kBasicRealm); any other request gets 401 with refusedBody as its page.
     void RequireBasicAuth(const std::string& path, std::string user, std::string password,
@@ -63,6 +68,7 @@ private:
                                const char* password, gpointer self);
     // False when the request may not have path, after answering it with 401.
     bool Admit(SoupServerMessage* message, const char* path);
+    void Answer(SoupServerMessage* message, const char* path);
 
     std::unique_ptr<SoupServer, decltype(&g_object_unref)> m_server;
     unsigned m_port = 0;
@@ -71,4 +77,6 @@ private:
     std::unique_ptr<SoupAuthDomain, decltype(&g_object_unref)> m_auth{nullptr, g_object_unref};
     std::map<std::string, Protection, std::less<>> m_protected;
     std::vector<std::pair<std::string, std::string>> m_logins;
+    std::set<std::string, std::less<>> m_heldPaths;
+    std::vector<std::pair<SoupServerMessage*, std::string>> m_held;
 };
