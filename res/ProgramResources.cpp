@@ -23,6 +23,7 @@ EMBEDDED_FILE(res_veltrisk_48_png)
 EMBEDDED_FILE(res_veltrisk_256_png)
 EMBEDDED_FILE(res_blank_htm)
 EMBEDDED_FILE(res_home_htm)
+EMBEDDED_FILE(res_bookmarks_htm)
 EMBEDDED_FILE(res_app_manifest)
 #undef EMBEDDED_FILE
 
@@ -105,6 +106,40 @@ constexpr DialogTemplate kLoginDialog{
     std::size(kLoginControls),
 };
 
+constexpr DialogControl kBookmarkControls[] = {
+    {IDOK, ControlClass::Button, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+     42, 83, 50, 14},
+    {IDCANCEL, ControlClass::Button, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 114, 83, 50,
+     14},
+    {IDC_BOOKMARK_NAME_LABEL, ControlClass::Static, u"Bookmark name : ",
+     WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 18, 29, 58, 8},
+    {IDC_BOOKMARK_URL_LABEL, ControlClass::Static, u"Bookmark url : ",
+     WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 18, 53, 61, 13},
+    {IDC_BOOKMARK_NAME, ControlClass::Edit, u"",
+     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 75, 29, 117, 14},
+    {IDC_BOOKMARK_URL, ControlClass::Edit, u"",
+     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 75, 53, 118, 14},
+};
+
+// The caption is always replaced by the one the caller gives.
+constexpr DialogTemplate kBookmarkDialog{
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,
+    0,
+    0,
+    0,
+    225,
+    104,
+    0,
+    u"X Bookmark",
+    8,
+    400,
+    FALSE,
+    DEFAULT_CHARSET,
+    u"MS Shell Dlg",
+    kBookmarkControls,
+    std::size(kBookmarkControls),
+};
+
 constexpr MenuItem kFileItems[] = {
     {u"Internet options", ID_FILE_INTERNET_OPTIONS},
     {u"Add to bookmarks", ID_FILE_ADD_BOOKMARK},
@@ -164,11 +199,13 @@ const ResourceTable* ProgramResources() {
         {RT_DIALOG, IDD_LOGIN_DIALOG, &kLoginDialog, sizeof kLoginDialog},
         {RT_DIALOG, IDD_MAIN_DIALOG, &kMainDialog, sizeof kMainDialog},
         {RT_DIALOG, IDD_POPUP_DIALOG, &kPopupDialog, sizeof kPopupDialog},
+        {RT_DIALOG, IDD_BOOKMARK_DIALOG, &kBookmarkDialog, sizeof kBookmarkDialog},
         {RT_MENU, IDR_MAIN_MENU, &kMainMenu, sizeof kMainMenu},
         {RT_STRING, IDS_ADDRESS, kAddressText, TextBytes(kAddressText)},
         {RT_GROUP_ICON, IDR_MAINFRAME, &icon, sizeof icon},
         {RT_HTML, IDR_HTML_BLANK, res_blank_htm, SizeOf(res_blank_htm_size)},
         {RT_HTML, IDR_HTML_HOME, res_home_htm, SizeOf(res_home_htm_size)},
+        {RT_HTML, IDR_HTML_BOOKMARKS, res_bookmarks_htm, SizeOf(res_bookmarks_htm_size)},
         {RT_VERSION, VS_VERSION_INFO, version.data(), SizeOf(version.size())},
         {RT_MANIFEST, IDR_APP_MANIFEST, res_app_manifest, SizeOf(res_app_manifest_size)},
     };

@@ -10,9 +10,11 @@ constexpr WORD IDS_ADDRESS = 8;
 constexpr WORD IDD_MAIN_DIALOG = 102;
 constexpr WORD IDD_POPUP_DIALOG = 103;
 constexpr WORD IDR_HTML_BLANK = 104;
+constexpr WORD IDD_BOOKMARK_DIALOG = 105;
 constexpr WORD IDR_MAINFRAME = 128;
 constexpr WORD IDR_HTML_HOME = 133;
 constexpr WORD IDR_MAIN_MENU = 140;
+constexpr WORD IDR_HTML_BOOKMARKS = 142;
 
 constexpr UINT ID_FILE_ADD_BOOKMARK = 32771;
 constexpr UINT ID_FILE_BOOKMARKS = 32772;
@@ -25,3 +27,9 @@ constexpr int IDC_USERNAME_LABEL = 1000;
 constexpr int IDC_PASSWORD_LABEL = 1001;
 constexpr int IDC_USERNAME = 1002;
 constexpr int IDC_PASSWORD = 1003;
+
+// Controls of the bookmark dialog.
+constexpr int IDC_BOOKMARK_URL = 1005;
+constexpr int IDC_BOOKMARK_NAME = 1006;
+constexpr int IDC_BOOKMARK_NAME_LABEL = 1007;
+constexpr int IDC_BOOKMARK_URL_LABEL = 1008;

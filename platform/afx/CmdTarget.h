@@ -3,11 +3,10 @@
 
 #include "platform/afx/EventSinkMap.h"
 #include "platform/afx/MessageMap.h"
+#include "platform/afx/Object.h"
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
 public:
-    virtual ~CCmdTarget() = default;
-
     virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
     virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const { return GetThisEventSinkMap(); }
     static const AFX_MSGMAP* GetThisMessageMap();

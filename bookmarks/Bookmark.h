@@ -1,0 +1,9 @@
+// One bookmark: the name shown for it and the address it leads to.
+#pragma once
+
+#include "platform/afx/String.h"
+
+struct Bookmark {
+    CString name;
+    CString url;
+};
