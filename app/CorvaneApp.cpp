@@ -1,12 +1,15 @@
 #include "app/CorvaneApp.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/CmdLineParams.h"
 #include "app/VersionString.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/ShellManager.h"
 #include "platform/com/Apartment.h"
+#include "platform/com/TextConv.h"
 #include "platform/win/CommonControls.h"
 #include "platform/win/LastError.h"
 #include "platform/win/ShellFolder.h"
@@ -20,8 +23,12 @@ constexpr char kCompanionEntry[] = "DllLocalRegister";
 // On Linux the path separator is "/", here and wherever the settings folders are joined.
 constexpr WCHAR kSeparator = u'/';
 
+// CreateDirectoryW reports ERROR_ALREADY_EXISTS for a file of that name too, which is no folder.
 bool MakeFolder(const CString& path) {
-    return CreateDirectoryW(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    if (CreateDirectoryW(path, nullptr)) return true;
+    std::error_code error;
+    return GetLastError() == ERROR_ALREADY_EXISTS &&
+           std::filesystem::is_directory(WideToUtf8(path.GetString()), error);
 }
 
 }  // namespace
@@ -80,17 +87,14 @@ void CCorvaneApp::SettleSettingsLocation() {
 
 void CCorvaneApp::SetUpCompanionControl() {
     WCHAR folder[MAX_PATH] = {};
-    CString path;
-    if (GetModuleFileNameW(nullptr, folder, MAX_PATH) != 0) {
-        std::u16string text(folder);
-        text.erase(text.find_last_of(kSeparator) + 1);
-        // A folder too long for the path buffer leaves the control out, as a cut path would
-        // name another file.
-        if (text.size() + std::size(kCompanionFile) <= MAX_PATH)
-            path = CString(text) + kCompanionFile;
-    }
-    if (path.IsEmpty()) return;
-    HMODULE module = LoadLibraryW(path);
+    const DWORD length = GetModuleFileNameW(nullptr, folder, MAX_PATH);
+    // A path cut to the buffer, or a folder too long for it, would name another file: the
+    // control is left out.
+    if (length == 0 || length >= MAX_PATH) return;
+    std::u16string text(folder, length);
+    text.erase(text.find_last_of(kSeparator) + 1);
+    if (text.size() + std::size(kCompanionFile) > MAX_PATH) return;
+    HMODULE module = LoadLibraryW(CString(text) + kCompanionFile);
     if (!module) return;
     using RegisterProc = int (*)(int);
     if (auto entry = reinterpret_cast<RegisterProc>(GetProcAddress(module, kCompanionEntry)))

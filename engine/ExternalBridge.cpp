@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/EngineScripts.h"
 #include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
 
@@ -37,6 +38,15 @@ std::string Answer(const char* key, JSCValue* value) {
 std::string Failure(const std::string& message) {
     const JsValue text(jsc_value_new_string(Json(), message.c_str()));
     return Answer("error", text.get());
+}
+
+// UTF-16 units of UTF-8 text: one for each character, two for those beyond the BMP.
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
 }
 
 bool IsInt32(double number) {
@@ -105,11 +115,10 @@ public:
         for (VARIANT& v : m_values) VariantClear(&v);
     }
 
-    bool Read(JSCValue* array) {
-        const JsValue length(jsc_value_object_get_property(array, "length"));
-        for (gint32 i = jsc_value_to_int32(length.get()); i-- > 0;) {
-            const JsValue item(
-                jsc_value_object_get_property_at_index(array, static_cast<guint>(i)));
+    bool Read(JSCValue* array, guint count) {
+        m_values.reserve(count);
+        for (guint i = count; i-- > 0;) {
+            const JsValue item(jsc_value_object_get_property_at_index(array, i));
             m_values.push_back({});
             if (!ToVariant(item.get(), &m_values.back())) return false;
         }
@@ -171,6 +180,9 @@ std::string Invoke(IDispatch* external, const std::string& name, Arguments& argu
 }  // namespace
 
 std::string CExternalBridge::Call(std::string_view request, const CHostSite& site) {
+    // The page's own script refuses such calls; a page that writes the prompt itself meets the
+    // same bound before anything is parsed.
+    if (Utf16Length(request) > kMaxExternalCall) return Failure(kExternalCallTooLarge);
     const JsValue call = Parse(request);
     if (!call || !jsc_value_is_object(call.get())) return Failure("malformed window.external call");
     const JsValue name(jsc_value_object_get_property(call.get(), "name"));
@@ -178,9 +190,12 @@ std::string CExternalBridge::Call(std::string_view request, const CHostSite& sit
     if (!jsc_value_is_string(name.get()) || !jsc_value_is_array(args.get())) {
         return Failure("malformed window.external call");
     }
+    const JsValue length(jsc_value_object_get_property(args.get(), "length"));
+    const double count = jsc_value_to_double(length.get());
+    if (count > kMaxExternalArguments) return Failure(kExternalCallTooLarge);
     g_autofree char* nameText = jsc_value_to_string(name.get());
     Arguments arguments;
-    if (!arguments.Read(args.get())) {
+    if (!arguments.Read(args.get(), static_cast<guint>(count))) {
         return Failure(std::string("window.external.") + nameText +
                        ": only strings, numbers, booleans and null can be passed");
     }

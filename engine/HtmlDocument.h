@@ -1,15 +1,20 @@
-// The control's document, as the host sees it through IHTMLDocument2.
+// One committed document of the control, as the host sees it through IHTMLDocument2, and the
+// source of its events (HTMLDocumentEvents2: clicks a person made on the program's own pages).
 #pragma once
 
-#include <memory>
+#include <webkit2/webkit2.h>
 
-#include "engine/DocumentState.h"
+#include <map>
+#include <string>
+
 #include "engine/VtableDispatch.h"
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
 
-class CHtmlDocument final : public CVtableDispatch<IHTMLDocument2> {
+class CHtmlDocument final : public CVtableDispatch<IHTMLDocument2>,
+                            public IConnectionPointContainer {
 public:
-    explicit CHtmlDocument(std::shared_ptr<const DocumentState> state);
+    CHtmlDocument(WebKitWebView* view, std::u16string title);
     CHtmlDocument(const CHtmlDocument&) = delete;
     CHtmlDocument& operator=(const CHtmlDocument&) = delete;
 
@@ -30,9 +35,23 @@ public:
     HRESULT put_title(BSTR v) override;
     HRESULT get_title(BSTR* p) override;
 
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+    const std::u16string& Title() const { return m_title; }
+    void SetTitle(std::u16string title) { m_title = std::move(title); }
+    // Another document replaced this one, or the control let go of its view: the document
+    // answers no more and its sinks hear nothing more.
+    void Retire();
+    // A click on the element with these attributes.
+    void FireClick(std::map<std::u16string, std::u16string> attributes);
+
 private:
-    ~CHtmlDocument() = default;
+    ~CHtmlDocument();
 
     ULONG m_refs = 1;
-    std::shared_ptr<const DocumentState> m_state;
+    // Null once retired.
+    WebKitWebView* m_view;
+    std::u16string m_title;
+    CConnectionPoint m_events;
 };

@@ -1,12 +1,22 @@
-// An element of the control's document, as the host sees it through IHTMLElement.
+// An element of the control's document, as the host sees it through IHTMLElement: its
+// attributes as they stood when it was handed out, and, for the body, a way to add markup.
 #pragma once
 
-#include "engine/VtableDispatch.h"
-#include "platform/com/HtmlDocumentInterfaces.h"
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 
-class CHtmlElement final : public CVtableDispatch<IHTMLElement> {
+#include "engine/HtmlElementDefaults.h"
+
+class CHtmlElement final : public CHtmlElementDefaults {
 public:
-    CHtmlElement() = default;
+    using Attributes = std::map<std::u16string, std::u16string>;
+    // Adds markup at a position of the element in the page; false when the page is gone.
+    using Inserter = std::function<bool(std::u16string_view where, std::u16string_view html)>;
+
+    // Attribute names are kept in ASCII lower case, as HTML matches them.
+    explicit CHtmlElement(Attributes attributes, Inserter inserter = nullptr);
     CHtmlElement(const CHtmlElement&) = delete;
     CHtmlElement& operator=(const CHtmlElement&) = delete;
 
@@ -14,11 +24,15 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
+    // The value as text; VT_NULL for an attribute the element does not have.
     HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
+    HRESULT get_id(BSTR* p) override;
+    HRESULT insertAdjacentHTML(BSTR where, BSTR html) override;
 
 private:
     ~CHtmlElement() = default;
 
     ULONG m_refs = 1;
+    Attributes m_attributes;
+    Inserter m_inserter;
 };

@@ -16,12 +16,7 @@ constexpr char kScheme[] = "res";
 constexpr std::size_t kMaxIdDigits = 5;
 
 std::string ProgramPath() {
-    std::u16string path(4096, u'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    // A path that filled the buffer may have been cut short; it names no resource then.
-    if (length == 0 || length + 1 >= path.size()) return {};
-    path.resize(length);
-    return WideToUtf8(path);
+    return WideToUtf8(ProgramFilePath());
 }
 
 std::optional<WORD> ParseId(std::string_view digits) {
@@ -34,16 +29,16 @@ std::optional<WORD> ParseId(std::string_view digits) {
     return static_cast<WORD>(id);
 }
 
-// An http page can read any res: address with a synchronous XMLHttpRequest; requests from other
-// origins carry an Origin header, and only res pages may read resources.
-bool FromResourceOrigin(WebKitURISchemeRequest* request) {
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-    return !origin || g_str_has_prefix(origin, "res://");
+// The engine keeps other documents from asking for res: addresses at all; a request that still
+// comes from a view showing anything but the program's own pages gets what a missing resource
+// gets, so that no page can tell them apart.
+bool ForProgramPage(WebKitURISchemeRequest* request, const std::string& programPath) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    return view && ResourceIdFromUri(webkit_web_view_get_uri(view), programPath);
 }
 
-void Refuse(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
-    GError* error = g_error_new_literal(G_IO_ERROR, code, message);
+void Refuse(WebKitURISchemeRequest* request) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such resource");
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
 }
@@ -59,17 +54,16 @@ void Serve(WebKitURISchemeRequest* request, const void* data, DWORD size) {
 }
 
 void HandleRequest(WebKitURISchemeRequest* request, gpointer) {
-    if (!FromResourceOrigin(request)) {
-        Refuse(request, G_IO_ERROR_PERMISSION_DENIED, "Resources are not readable from here");
-        return;
-    }
+    const std::string programPath = ProgramPath();
     const std::optional<WORD> id =
-        ResourceIdFromUri(webkit_uri_scheme_request_get_uri(request), ProgramPath());
+        ForProgramPage(request, programPath)
+            ? ResourceIdFromUri(webkit_uri_scheme_request_get_uri(request), programPath)
+            : std::nullopt;
     const HRSRC resource =
         id ? FindResourceW(nullptr, MAKEINTRESOURCEW(*id), MAKEINTRESOURCEW(RT_HTML)) : nullptr;
     const void* data = resource ? LockResource(LoadResource(nullptr, resource)) : nullptr;
     if (!data) {
-        Refuse(request, G_IO_ERROR_NOT_FOUND, "No such resource");
+        Refuse(request);
         return;
     }
     Serve(request, data, SizeofResource(nullptr, resource));
@@ -80,9 +74,13 @@ void HandleRequest(WebKitURISchemeRequest* request, gpointer) {
 void RegisterResourceScheme() {
     static bool registered = false;
     if (std::exchange(registered, true)) return;
-    // Neither local nor secure: either breaks pop-ups and script errors of res pages.
-    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), kScheme, HandleRequest,
-                                           nullptr, nullptr);
+    // Display-isolated: only res pages may load, frame or open res addresses; the host's own
+    // loads are no page's. Neither local nor secure, which break pop-ups and script errors of
+    // res pages.
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(context, kScheme, HandleRequest, nullptr, nullptr);
+    webkit_security_manager_register_uri_scheme_as_display_isolated(
+        webkit_web_context_get_security_manager(context), kScheme);
 }
 
 std::optional<WORD> ResourceIdFromUri(const char* uri, std::string_view programPath) {

@@ -6,9 +6,10 @@
 
 #include "platform/com/Types.h"
 
-// On the default web context, once per process.
+// On the default web context, once per process. Only the host's own loads and res: pages reach
+// the scheme; to any other document every res: address is missing.
 void RegisterResourceScheme();
 
-// The resource id a res: URI names: its path must be programPath + "/" + a decimal id, with no
-// host in between.
+// The resource id a res: URI names: its path, once decoded, must be programPath + "/" + a
+// decimal id, with no host in between.
 std::optional<WORD> ResourceIdFromUri(const char* uri, std::string_view programPath);

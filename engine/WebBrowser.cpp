@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "engine/AddressFixup.h"
+#include "engine/AuthenticationQueue.h"
 #include "engine/ComOut.h"
+#include "engine/DownloadPrompt.h"
 #include "engine/EngineScripts.h"
 #include "engine/FrameDispatch.h"
 #include "engine/HtmlDocument.h"
+#include "engine/PageClicks.h"
 #include "engine/ResourceScheme.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TextConv.h"
@@ -57,20 +60,6 @@ double ScreenDpi(GtkWidget* widget) {
     return dpi > 0 ? dpi : kBaseDpi;
 }
 
-bool IsPasswordScheme(WebKitAuthenticationScheme scheme) {
-    switch (scheme) {
-        case WEBKIT_AUTHENTICATION_SCHEME_DEFAULT:
-        case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC:
-        case WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST:
-        case WEBKIT_AUTHENTICATION_SCHEME_HTML_FORM:
-        case WEBKIT_AUTHENTICATION_SCHEME_NTLM:
-        case WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Messages come from the engine's own scripts, but what they carry is the page's doing.
 std::string StringProperty(JSCValue* message, const char* name) {
     if (!jsc_value_is_object(message)) return {};
@@ -101,13 +90,6 @@ std::string ScriptErrorDetails(JSCValue* message) {
 
 }  // namespace
 
-// The answer to "document.title" for one finished load.
-struct CWebBrowser::TitleRequest {
-    CComPtr<CWebBrowser> browser;
-    unsigned generation;
-    std::string uri;
-};
-
 CWebBrowser::CallbackScope::CallbackScope(CWebBrowser* browser) : m_browser(browser) {
     ++m_browser->m_callbackDepth;
     m_browser->AddRef();
@@ -120,7 +102,11 @@ CWebBrowser::CallbackScope::~CallbackScope() {
     if (--m_browser->m_refs == 0) g_idle_add(DeleteLater, m_browser);
 }
 
-CWebBrowser::CWebBrowser() : m_events(this, DIID_DWebBrowserEvents2) {}
+CWebBrowser::CWebBrowser()
+    : m_events(this, DIID_DWebBrowserEvents2), m_completion([this](const std::string& uri) {
+          const CallbackScope scope(this);
+          FireWithUrl(DISPID_DOCUMENTCOMPLETE, uri.c_str(), this);
+      }) {}
 
 CWebBrowser::~CWebBrowser() {
     DropView();
@@ -200,8 +186,7 @@ HRESULT CWebBrowser::GoSearch() {
 HRESULT CWebBrowser::Navigate(BSTR URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (!URL || SysStringLen(URL) == 0) return E_INVALIDARG;
     if (!m_view) return E_FAIL;
-    const std::string uri = FixUpAddress(WideToUtf8({URL, SysStringLen(URL)}));
-    webkit_web_view_load_uri(m_view.get(), uri.c_str());
+    m_watch.Load(FixUpAddress(WideToUtf8({URL, SysStringLen(URL)})));
     return S_OK;
 }
 
@@ -237,7 +222,8 @@ HRESULT CWebBrowser::get_Document(IDispatch** ppDisp) {
     if (!ppDisp) return E_POINTER;
     *ppDisp = nullptr;
     if (!m_document) return S_FALSE;
-    *ppDisp = new CHtmlDocument(m_document);
+    *ppDisp = static_cast<IHTMLDocument2*>(m_document.Get());
+    m_document->AddRef();
     return S_OK;
 }
 
@@ -288,7 +274,7 @@ HRESULT CWebBrowser::put_Height(LONG Height) {
 }
 
 HRESULT CWebBrowser::get_LocationName(BSTR* LocationName) {
-    return ReturnString(m_document ? m_document->title : std::u16string(), LocationName);
+    return ReturnString(m_document ? m_document->Title() : std::u16string(), LocationName);
 }
 
 HRESULT CWebBrowser::get_LocationURL(BSTR* LocationURL) {
@@ -535,6 +521,7 @@ HRESULT CWebBrowser::Close() {
 
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     RegisterResourceScheme();
+    CDownloadPrompt::Register();
     GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
     WebKitSettings* settings = webkit_web_view_get_settings(view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -548,21 +535,28 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     g_signal_connect(view.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(view.get(), "script-dialog", G_CALLBACK(OnScriptDialog), this);
     g_signal_connect(view.get(), "authenticate", G_CALLBACK(OnAuthenticate), this);
+    m_watch.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);
     g_signal_connect(content, (std::string(kScriptMessageSignal) + kFrameChannel).c_str(),
                      G_CALLBACK(OnFrameMessage), this);
     g_signal_connect(content, (std::string(kScriptMessageSignal) + kScriptErrorChannel).c_str(),
                      G_CALLBACK(OnScriptErrorMessage), this);
+    AddClickScript(content);
+    g_signal_connect(content, (std::string(kScriptMessageSignal) + kClickChannel).c_str(),
+                     G_CALLBACK(OnClickMessage), this);
     return view;
 }
 
 void CWebBrowser::DropView() {
     const GObjectPtr<WebKitWebView> view = std::move(m_view);
     const HWND window = std::exchange(m_window, nullptr);
-    if (m_document) m_document->current = false;
-    m_document.reset();
+    if (m_document) m_document->Retire();
+    m_document.Release();
     m_readyState = READYSTATE_UNINITIALIZED;
+    m_completion.Reset();
+    m_watch.Detach();
+    CAuthenticationQueue::Instance().Forget(this);
     if (!view) return;
     g_signal_handlers_disconnect_by_data(view.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view.get()),
@@ -604,8 +598,8 @@ void CWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
     const CallbackScope scope(browser);
     switch (event) {
         case WEBKIT_LOAD_STARTED:
-            ++browser->m_loadGeneration;
-            browser->m_loadCommitted = false;
+            browser->m_completion.Started();
+            browser->m_watch.LoadStarted();
             browser->m_navigationAnnounced = false;
             browser->m_readyState = READYSTATE_LOADING;
             break;
@@ -619,7 +613,7 @@ void CWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
                 browser->AnnounceNavigation(webkit_web_view_get_uri(view));
             }
             if (!browser->m_view) break;
-            browser->m_loadCommitted = true;
+            browser->m_completion.Committed(webkit_web_view_get_uri(view));
             browser->m_readyState = READYSTATE_INTERACTIVE;
             browser->m_external.Reset();
             browser->StartDocument();
@@ -627,8 +621,7 @@ void CWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
             break;
         case WEBKIT_LOAD_FINISHED:
             browser->m_readyState = READYSTATE_COMPLETE;
-            // A load that failed before its commit left the previous document in place.
-            if (browser->m_loadCommitted) browser->RequestDocumentTitle();
+            browser->m_completion.Finished();
             break;
     }
 }
@@ -637,8 +630,9 @@ void CWebBrowser::OnTitleChanged(GObject* view, GParamSpec*, gpointer self) {
     auto* browser = static_cast<CWebBrowser*>(self);
     const CallbackScope scope(browser);
     const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
-    if (browser->m_document) browser->m_document->title = FromUtf8(title);
+    if (browser->m_document) browser->m_document->SetTitle(FromUtf8(title));
     browser->FireTitleChange(title);
+    browser->m_completion.TitleChanged(title);
 }
 
 void CWebBrowser::OnViewDestroyed(GtkWidget*, gpointer self) {
@@ -692,27 +686,13 @@ gboolean CWebBrowser::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
     return TRUE;
 }
 
-// Certificates, their PINs and server trust are no question for the host, and no dialog of
-// WebKit's shows for them. Without the host's credentials, a null credential lets the server's
-// own 401 page show; a cancel would leave the old page with no word.
 gboolean CWebBrowser::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                      gpointer self) {
-    if (!IsPasswordScheme(webkit_authentication_request_get_scheme(request))) {
-        webkit_authentication_request_cancel(request);
-        return TRUE;
-    }
     auto* browser = static_cast<CWebBrowser*>(self);
-    const CallbackScope scope(browser);
-    const std::optional<HostCredentials> credentials = browser->m_site.Authenticate();
-    if (!credentials) {
-        webkit_authentication_request_authenticate(request, nullptr);
-        return TRUE;
-    }
-    WebKitCredential* credential =
-        webkit_credential_new(credentials->user.c_str(), credentials->password.c_str(),
-                              WEBKIT_CREDENTIAL_PERSISTENCE_NONE);
-    webkit_authentication_request_authenticate(request, credential);
-    webkit_credential_free(credential);
+    CAuthenticationQueue::Instance().Add(request, browser, [browser] {
+        const CallbackScope scope(browser);
+        return browser->m_site.Authenticate();
+    });
     return TRUE;
 }
 
@@ -736,6 +716,20 @@ void CWebBrowser::OnScriptErrorMessage(WebKitUserContentManager*, WebKitJavascri
     browser->ReportScriptError(ScriptErrorDetails(webkit_javascript_result_get_js_value(message)));
 }
 
+// The page's scripts cannot post here, and only the program's own pages report; the check of
+// the address keeps a page that replaced one of them out all the same.
+void CWebBrowser::OnClickMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                 gpointer self) {
+    auto* browser = static_cast<CWebBrowser*>(self);
+    const CallbackScope scope(browser);
+    if (!browser->m_document || !browser->m_view ||
+        !ReportsClicks(webkit_web_view_get_uri(browser->m_view.get()))) {
+        return;
+    }
+    const CComPtr<CHtmlDocument> document = browser->m_document;
+    document->FireClick(ClickedAttributes(webkit_javascript_result_get_js_value(message)));
+}
+
 bool CWebBrowser::AnnounceNavigation(const char* uri) {
     m_navigationAnnounced = true;
     if (FireBeforeNavigate2(uri)) return true;
@@ -753,45 +747,10 @@ void CWebBrowser::ReportScriptError(const std::string& details) {
     if (m_view) m_errorBox.Show(GTK_WIDGET(m_view.get()), details);
 }
 
-// The title usually arrives after the load finished; asking the page gets it in time for
-// DocumentComplete.
-void CWebBrowser::RequestDocumentTitle() {
-    const char* uri = webkit_web_view_get_uri(m_view.get());
-    auto* request = new TitleRequest{CComPtr<CWebBrowser>(this), m_loadGeneration, uri ? uri : ""};
-    webkit_web_view_evaluate_javascript(m_view.get(), "document.title", -1, kEngineWorld, nullptr,
-                                        nullptr, OnTitleEvaluated, request);
-}
-
-void CWebBrowser::OnTitleEvaluated(GObject* view, GAsyncResult* result, gpointer data) {
-    auto* request = static_cast<TitleRequest*>(data);
-    // Declared first so that it is the last to let go of the control.
-    const CallbackScope scope(request->browser.Get());
-    const std::unique_ptr<TitleRequest> owned(request);
-    GError* error = nullptr;
-    const GObjectPtr<JSCValue> value(
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-    g_clear_error(&error);
-    CWebBrowser* browser = request->browser.Get();
-    if (request->generation != browser->m_loadGeneration || !browser->m_view) return;
-    std::u16string title;
-    if (value && jsc_value_is_string(value.get())) {
-        g_autofree char* text = jsc_value_to_string(value.get());
-        title = FromUtf8(text);
-    } else {
-        title = FromUtf8(webkit_web_view_get_title(browser->m_view.get()));
-    }
-    browser->CompleteDocument(title, request->uri.c_str());
-}
-
 void CWebBrowser::StartDocument() {
-    if (m_document) m_document->current = false;
-    m_document = std::make_shared<DocumentState>();
-    m_document->title = FromUtf8(webkit_web_view_get_title(m_view.get()));
-}
-
-void CWebBrowser::CompleteDocument(const std::u16string& title, const char* uri) {
-    if (m_document) m_document->title = title;
-    FireWithUrl(DISPID_DOCUMENTCOMPLETE, uri, this);
+    if (m_document) m_document->Retire();
+    m_document.Attach(
+        new CHtmlDocument(m_view.get(), FromUtf8(webkit_web_view_get_title(m_view.get()))));
 }
 
 // --- Events

@@ -7,12 +7,14 @@
 #include <span>
 #include <string>
 
-#include "engine/DocumentState.h"
+#include "engine/DocumentCompletion.h"
 #include "engine/ExternalBridge.h"
 #include "engine/GObjectPtr.h"
 #include "engine/HostSite.h"
+#include "engine/HtmlDocument.h"
 #include "engine/ScriptErrorBox.h"
 #include "engine/VtableDispatch.h"
+#include "engine/WebProcessWatch.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/WebBrowserInterfaces.h"
@@ -129,7 +131,6 @@ private:
         CWebBrowser* m_browser;
     };
 
-    struct TitleRequest;
     using RectPart = LONG (*)(const RECT& rect);
     using RectChange = void (*)(RECT& rect, LONG value);
 
@@ -157,7 +158,8 @@ private:
                                gpointer self);
     static void OnScriptErrorMessage(WebKitUserContentManager* content,
                                      WebKitJavascriptResult* message, gpointer self);
-    static void OnTitleEvaluated(GObject* view, GAsyncResult* result, gpointer request);
+    static void OnClickMessage(WebKitUserContentManager* content, WebKitJavascriptResult* message,
+                               gpointer self);
 
     // The top-level document about to load: BeforeNavigate2, then the host's say on how it
     // looks. True when a sink cancelled.
@@ -165,8 +167,6 @@ private:
     void ReportScriptError(const std::string& details);
 
     void StartDocument();
-    void RequestDocumentTitle();
-    void CompleteDocument(const std::u16string& title, const char* uri);
 
     // Events; args are in rgvarg order, the last declared parameter first.
     void Fire(DISPID id, std::span<VARIANT> args);
@@ -191,9 +191,8 @@ private:
     HWND m_window = nullptr;
     VARIANT_BOOL m_visible = VARIANT_TRUE;
     READYSTATE m_readyState = READYSTATE_UNINITIALIZED;
-    // Bumped by every load, so that a title answer for a superseded load is dropped.
-    unsigned m_loadGeneration = 0;
-    bool m_loadCommitted = false;
+    CDocumentCompletion m_completion;
+    CWebProcessWatch m_watch;
     // Whether the current load has had its BeforeNavigate2.
     bool m_navigationAnnounced = false;
     // The key press last offered to the host. WebKit gives a key the page left alone back to
@@ -201,7 +200,7 @@ private:
     guint32 m_offeredKeyTime = 0;
     guint16 m_offeredKeyCode = 0;
     // Null before the first commit and after Close.
-    std::shared_ptr<DocumentState> m_document;
+    CComPtr<CHtmlDocument> m_document;
 };
 
 // Makes CLSID_WebBrowser creatable with CoCreateInstance.

@@ -1,10 +1,15 @@
 #include "mainwnd/CorvaneDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/DisplayZoom.h"
+#include "bookmarks/BookmarkDlg.h"
+#include "bookmarks/CorvaneAppConfig.h"
 #include "host/CorvaneControlSite.h"
+#include "platform/afx/MessageBox.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/CommonControls.h"
 #include "res/ResourceIds.h"
@@ -24,15 +29,78 @@ constexpr DWORD kAddressEditExStyle = 0x00800000;
 constexpr WCHAR kControlPanelModule[] = u"Shell32.dll";
 constexpr char kControlPanelRunner[] = "Control_RunDLLW";
 constexpr WCHAR kInternetOptionsApplet[] = u"inetcpl.cpl,,0";
+constexpr WCHAR kBookmarksTitle[] = u"Bookmarks";
+constexpr WCHAR kBookmarkExists[] = u"Bookmark already exist";
+constexpr WCHAR kTableStart[] = u"<table style=\"width:100%\">";
+constexpr WCHAR kTableEnd[] = u"</table>";
+// Filled with url, name, url, name, url, name.
+constexpr WCHAR kRowFormat[] =
+    u"<tr><td>\t\t\t<a href=\"%s\">%s</a>&nbsp;\t\t\t"
+    u"<button id=\"CCVD_Edit\"   type=\"button\" url=\"%s\" name=\"%s\">Edit</button>&nbsp;"
+    u"\t\t\t<button id=\"CCVD_Delete\" type=\"button\" url=\"%s\" name=\"%s\">Delete</button>"
+    u"\t\t\t</td></tr>";
+
+// Names and urls are shown as text: a page title full of markup must not become markup of the
+// program's own page. The engine hands attribute values back unescaped.
+std::u16string Escaped(const CString& text) {
+    std::u16string out;
+    for (const char16_t c : text.Str()) {
+        switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            case u'"':
+                out += u"&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string Row(const Bookmark& bookmark) {
+    const std::u16string url = Escaped(bookmark.url);
+    const std::u16string name = Escaped(bookmark.name);
+    const std::u16string_view format(kRowFormat);
+    std::u16string row;
+    std::size_t from = 0;
+    int field = 0;
+    for (std::size_t at; (at = format.find(u"%s", from)) != std::u16string_view::npos;
+         from = at + 2)
+        row.append(format.substr(from, at - from)).append(field++ % 2 == 0 ? url : name);
+    return row.append(format.substr(from));
+}
+
+CString AttributeText(IHTMLElement* element, LPCWSTR name) {
+    CString text;
+    BSTR attribute = SysAllocString(name);
+    VARIANT value;
+    VariantInit(&value);
+    if (element && SUCCEEDED(element->getAttribute(attribute, 0, &value)) && value.vt == VT_BSTR)
+        text = CString(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
+    VariantClear(&value);
+    SysFreeString(attribute);
+    return text;
+}
 
 }  // namespace
 
 CCorvaneDlg::CCorvaneDlg(CWnd*)
     : CDHtmlDialog(IDD_MAIN_DIALOG, IDR_HTML_BLANK, nullptr),
       m_hIcon(LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
-      m_pszStartUrl(nullptr) {}
+      m_pszStartUrl(nullptr),
+      m_pConfig(new CCorvaneAppConfig) {}
 
-CCorvaneDlg::~CCorvaneDlg() = default;
+CCorvaneDlg::~CCorvaneDlg() {
+    delete m_pConfig;
+}
 
 BOOL CCorvaneDlg::OnInitDialog() {
     BeginWaitCursor();
@@ -91,15 +159,16 @@ BOOL CCorvaneDlg::PreTranslateMessage(MSG* msg) {
 void CCorvaneDlg::NavigateFromAddressBox() {
     const CString typed = GetWindowText(AddressEdit());
     if (typed.IsEmpty()) return;
+    // Room for one unit more than the typed text: a longer item is read cut, and differs.
+    std::vector<WCHAR> text(std::max(kHistoryItemBuffer, typed.GetLength() + 2));
     for (int i = 0; i < static_cast<int>(m_wndAddress.SendMessage(CB_GETCOUNT)); ++i) {
-        WCHAR text[kHistoryItemBuffer] = {};
         COMBOBOXEXITEMW item{};
         item.mask = CBEIF_TEXT;
         item.iItem = i;
-        item.pszText = text;
-        item.cchTextMax = kHistoryItemBuffer;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
         if (!m_wndAddress.SendMessage(CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) continue;
-        if (!(typed == CString(text))) continue;
+        if (!(typed == CString(text.data()))) continue;
         if (i == 0) {
             Navigate(typed);
             return;
@@ -135,6 +204,16 @@ void CCorvaneDlg::OnBrowserDocumentComplete(IDispatch*, VARIANT*) {
     EndWaitCursor();
     CComPtr<IHTMLDocument2> document;
     if (FAILED(GetDHtmlDocument(&document)) || !document) return;
+    BSTR title = nullptr;
+    document->get_title(&title);
+    const bool bookmarksDue = m_nHtmlResID == IDR_HTML_BOOKMARKS && IsBookmarksPage(title);
+    SysFreeString(title);
+    if (bookmarksDue) {
+        CComPtr<IHTMLElement> body;
+        if (FAILED(document->get_body(&body)) || !body) return;
+        BuildBookmarksTable(body);
+        m_nHtmlResID = IDR_HTML_BLANK;
+    }
     VARIANT zoom;
     VariantInit(&zoom);
     zoom.vt = VT_I4;
@@ -163,11 +242,88 @@ void CCorvaneDlg::OnInternetOptions() {
     runner(m_hWnd, AfxGetInstanceHandle(), kInternetOptionsApplet, SW_SHOW);
 }
 
+void CCorvaneDlg::OnAddBookmark() {
+    CString url;
+    GetCurrentUrl(url);
+    CComPtr<IHTMLDocument2> document;
+    if (FAILED(GetDHtmlDocument(&document)) || !document) return;
+    BSTR title = nullptr;
+    document->get_title(&title);
+    CBookmarkDlg dialog(u"Add bookmark?", CString(title ? title : u"", SysStringLen(title)), url,
+                        nullptr);
+    if (dialog.DoModal() == IDOK) {
+        if (!m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl))
+            AfxMessageBox(kBookmarkExists, MB_OK);
+        BSTR bookmarks = SysAllocString(kBookmarksTitle);
+        if (VarBstrCmp(title, bookmarks, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ) OpenBookmarksPage();
+        SysFreeString(bookmarks);
+    }
+    SysFreeString(title);
+}
+
+void CCorvaneDlg::OnShowBookmarks() {
+    OpenBookmarksPage();
+}
+
+void CCorvaneDlg::OpenBookmarksPage() {
+    LoadFromResource(IDR_HTML_BOOKMARKS);
+    m_nHtmlResID = IDR_HTML_BOOKMARKS;
+}
+
+// Only the program's own page gets the list: a web page titled "Bookmarks" could read it.
+bool CCorvaneDlg::IsBookmarksPage(BSTR title) const {
+    CString current;
+    GetCurrentUrl(current);
+    return title && std::u16string_view(title, SysStringLen(title)) == kBookmarksTitle &&
+           current == ResourceUrl(IDR_HTML_BOOKMARKS);
+}
+
+void CCorvaneDlg::BuildBookmarksTable(IHTMLElement* body) {
+    std::u16string html = kTableStart;
+    for (const Bookmark& bookmark : m_pConfig->GetBookmarks()) html += Row(bookmark);
+    html += kTableEnd;
+    BSTR where = SysAllocString(u"afterBegin");
+    BSTR text = SysAllocStringLen(html.data(), static_cast<UINT>(html.size()));
+    body->insertAdjacentHTML(where, text);
+    SysFreeString(text);
+    SysFreeString(where);
+}
+
+// A refused change opens the dialog again with the values the page still holds, until the user
+// cancels or leaves them as they are.
+HRESULT CCorvaneDlg::OnEditBookmark(IHTMLElement* element) {
+    for (;;) {
+        const CString name = AttributeText(element, u"name");
+        const CString url = AttributeText(element, u"url");
+        CBookmarkDlg dialog(u"Edit bookmark", name, url, nullptr);
+        if (dialog.DoModal() != IDOK) return S_OK;
+        if (dialog.m_strName == name && dialog.m_strUrl == url) return S_OK;
+        if (m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl)) {
+            m_pConfig->RemoveBookmark(name, url);
+            OpenBookmarksPage();
+            return S_OK;
+        }
+        AfxMessageBox(kBookmarkExists, MB_OK);
+    }
+}
+
+HRESULT CCorvaneDlg::OnDeleteBookmark(IHTMLElement* element) {
+    const CString name = AttributeText(element, u"name");
+    const CString url = AttributeText(element, u"url");
+    if (AfxMessageBox(u"Delete bookmark?", MB_OKCANCEL) == IDOK) {
+        m_pConfig->RemoveBookmark(name, url);
+        OpenBookmarksPage();
+    }
+    return S_OK;
+}
+
 const AFX_MSGMAP* CCorvaneDlg::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {
         OnMessage<&CCorvaneDlg::OnClose>(WM_CLOSE),
         OnMessage<&CCorvaneDlg::OnWindowPosChanged>(WM_WINDOWPOSCHANGED),
         OnMessage<&CCorvaneDlg::OnSize>(WM_SIZE),
+        OnCommand<&CCorvaneDlg::OnAddBookmark>(ID_FILE_ADD_BOOKMARK),
+        OnCommand<&CCorvaneDlg::OnShowBookmarks>(ID_FILE_BOOKMARKS),
         OnCommand<&CCorvaneDlg::OnExit>(ID_FILE_EXIT),
         OnCommand<&CCorvaneDlg::OnInternetOptions>(ID_FILE_INTERNET_OPTIONS),
     };
@@ -182,5 +338,16 @@ const AFX_EVENTSINKMAP* CCorvaneDlg::GetThisEventSinkMap() {
     };
     static const AFX_EVENTSINKMAP map{&CDHtmlDialog::GetThisEventSinkMap, entries,
                                       std::size(entries)};
+    return &map;
+}
+
+const DHtmlEventMap* CCorvaneDlg::GetThisDHtmlEventMap() {
+    static const DHtmlEventMapEntry entries[] = {
+        DHtmlElementEvent<&CCorvaneDlg::OnEditBookmark>(DISPID_HTMLELEMENTEVENTS_ONCLICK,
+                                                        u"CCVD_Edit"),
+        DHtmlElementEvent<&CCorvaneDlg::OnDeleteBookmark>(DISPID_HTMLELEMENTEVENTS_ONCLICK,
+                                                          u"CCVD_Delete"),
+    };
+    static const DHtmlEventMap map{entries, std::size(entries)};
     return &map;
 }

@@ -5,6 +5,8 @@
 #include "platform/afx/DHtmlDialog.h"
 #include "platform/afx/ReBar.h"
 
+class CCorvaneAppConfig;
+
 class CCorvaneDlg : public CDHtmlDialog {
 public:
     explicit CCorvaneDlg(CWnd* parent = nullptr);
@@ -12,6 +14,7 @@ public:
 
     const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
     const AFX_EVENTSINKMAP* GetEventSinkMap() const override { return GetThisEventSinkMap(); }
+    const DHtmlEventMap* GetDHtmlEventMap() override { return GetThisDHtmlEventMap(); }
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
     void OnOK() override {}
@@ -22,6 +25,7 @@ public:
 
     static const AFX_MSGMAP* GetThisMessageMap();
     static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
+    static const DHtmlEventMap* GetThisDHtmlEventMap();
 
     void NavigateFromAddressBox();
     void OnBrowserDocumentComplete(IDispatch* disp, VARIANT* url);
@@ -30,13 +34,24 @@ public:
     void OnSize(UINT type, int cx, int cy);
     void OnExit();
     void OnInternetOptions();
+    void OnAddBookmark();
+    void OnShowBookmarks();
+    // Puts the table of every bookmark at the start of the bookmarks page's body.
+    void BuildBookmarksTable(IHTMLElement* body);
+    HRESULT OnEditBookmark(IHTMLElement* element);
+    HRESULT OnDeleteBookmark(IHTMLElement* element);
 
     HICON m_hIcon;
     LPCWSTR m_pszStartUrl;
+    CCorvaneAppConfig* m_pConfig;
     CReBar m_wndReBar;
     CComboBoxEx m_wndAddress;
 
 private:
     void CreateAddressBar();
+    // Loads the bookmarks page; its table is built when it has loaded.
+    void OpenBookmarksPage();
+    // Whether the shown document is the program's own bookmarks page, titled as it should be.
+    bool IsBookmarksPage(BSTR title) const;
     HWND AddressEdit() const;
 };

@@ -1,14 +1,54 @@
 #include "platform/afx/DHtmlDialog.h"
 
+#include <glib.h>
+
 #include <string>
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/TextConv.h"
 #include "platform/win/Module.h"
 
 namespace {
 
 LPCWSTR VariantText(const VARIANT* v) {
     return v && v->vt == VT_BSTR && v->bstrVal ? v->bstrVal : u"";
+}
+
+// Sinks connect to an event source through its connection point for the interface.
+void Connect(IUnknown* source, REFIID events, IDispatch* sink, DWORD* cookie) {
+    CComPtr<IConnectionPointContainer> container;
+    CComPtr<IConnectionPoint> point;
+    if (SUCCEEDED(source->QueryInterface(IID_IConnectionPointContainer,
+                                         reinterpret_cast<void**>(&container))) &&
+        SUCCEEDED(container->FindConnectionPoint(events, &point)))
+        point->Advise(sink, cookie);
+}
+
+void Disconnect(IUnknown* source, REFIID events, DWORD* cookie) {
+    if (!*cookie) return;
+    CComPtr<IConnectionPointContainer> container;
+    CComPtr<IConnectionPoint> point;
+    if (SUCCEEDED(source->QueryInterface(IID_IConnectionPointContainer,
+                                         reinterpret_cast<void**>(&container))) &&
+        SUCCEEDED(container->FindConnectionPoint(events, &point)))
+        point->Unadvise(*cookie);
+    *cookie = 0;
+}
+
+// The id of the element an event object names; empty when it names none.
+std::u16string SourceId(DISPPARAMS* params, CComPtr<IHTMLElement>& element) {
+    if (!params || params->cArgs < 1 || !params->rgvarg || params->rgvarg[0].vt != VT_DISPATCH ||
+        !params->rgvarg[0].pdispVal)
+        return {};
+    CComPtr<IHTMLEventObj> event;
+    BSTR id = nullptr;
+    if (FAILED(params->rgvarg[0].pdispVal->QueryInterface(IID_IHTMLEventObj,
+                                                          reinterpret_cast<void**>(&event))) ||
+        FAILED(event->get_srcElement(&element)) || !element || FAILED(element->get_id(&id)))
+        return {};
+    std::u16string text = id ? std::u16string(id, SysStringLen(id)) : std::u16string();
+    SysFreeString(id);
+    return text;
 }
 
 }  // namespace
@@ -19,6 +59,7 @@ CDHtmlDialog::CDHtmlDialog(UINT templateId, UINT htmlResId, CWnd* parent)
       m_nHtmlResID(htmlResId) {}
 
 CDHtmlDialog::~CDHtmlDialog() {
+    DisconnectDocumentEvents();
     DisconnectEvents();
     if (m_pBrowserApp) std::exchange(m_pBrowserApp, nullptr)->Release();
 }
@@ -42,32 +83,39 @@ BOOL CDHtmlDialog::OnInitDialog() {
 }
 
 void CDHtmlDialog::ConnectEvents() {
-    CComPtr<IConnectionPointContainer> container;
-    CComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(m_pBrowserApp->QueryInterface(IID_IConnectionPointContainer,
-                                                reinterpret_cast<void**>(&container))) &&
-        SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point)))
-        point->Advise(&m_eventSink, &m_dwEventCookie);
+    Connect(m_pBrowserApp, DIID_DWebBrowserEvents2, &m_eventSink, &m_dwEventCookie);
 }
 
 void CDHtmlDialog::DisconnectEvents() {
-    if (!m_pBrowserApp || !m_dwEventCookie) return;
-    CComPtr<IConnectionPointContainer> container;
-    CComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(m_pBrowserApp->QueryInterface(IID_IConnectionPointContainer,
-                                                reinterpret_cast<void**>(&container))) &&
-        SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point)))
-        point->Unadvise(m_dwEventCookie);
-    m_dwEventCookie = 0;
+    if (m_pBrowserApp) Disconnect(m_pBrowserApp, DIID_DWebBrowserEvents2, &m_dwEventCookie);
+}
+
+void CDHtmlDialog::ConnectDocumentEvents() {
+    DisconnectDocumentEvents();
+    m_spEventDoc = m_spHtmlDoc;
+    if (m_spEventDoc)
+        Connect(m_spEventDoc, DIID_HTMLDocumentEvents2, &m_documentSink, &m_dwDocumentCookie);
+}
+
+void CDHtmlDialog::DisconnectDocumentEvents() {
+    if (m_spEventDoc) Disconnect(m_spEventDoc, DIID_HTMLDocumentEvents2, &m_dwDocumentCookie);
+    m_spEventDoc.Release();
+}
+
+CString CDHtmlDialog::ResourceUrl(UINT htmlResId) const {
+    const std::u16string path = ProgramFilePath();
+    if (path.empty()) return {};
+    // Escaped, so that a folder named with "#", "?", "%", a space or any non-ASCII letter still
+    // names the program rather than a fragment, a query or another path.
+    g_autofree char* escaped = g_uri_escape_string(WideToUtf8(path).c_str(), "/", FALSE);
+    const std::string url = "res://" + std::string(escaped) + "/" + std::to_string(htmlResId);
+    return CString(Utf8ToWide(url));
 }
 
 BOOL CDHtmlDialog::LoadFromResource(UINT htmlResId) {
-    WCHAR path[MAX_PATH] = {};
-    if (!GetModuleFileNameW(nullptr, path, MAX_PATH)) return FALSE;
-    const std::string id = std::to_string(htmlResId);
-    const std::u16string url =
-        u"res://" + std::u16string(path) + u"/" + std::u16string(id.begin(), id.end());
-    Navigate(url.c_str());
+    const CString url = ResourceUrl(htmlResId);
+    if (url.IsEmpty()) return FALSE;
+    Navigate(url);
     return TRUE;
 }
 
@@ -97,6 +145,7 @@ bool CDHtmlDialog::IsTopLevelBrowser(IDispatch* disp) const {
 
 void CDHtmlDialog::OnBeforeNavigate(IDispatch* disp, LPCWSTR) {
     if (!IsTopLevelBrowser(disp)) return;
+    DisconnectDocumentEvents();
     m_spHtmlDoc.Release();
     m_strCurrentUrl.Empty();
 }
@@ -108,6 +157,7 @@ void CDHtmlDialog::OnNavigateComplete(IDispatch* disp, LPCWSTR url) {
     if (SUCCEEDED(m_pBrowserApp->get_Document(&document)) && document)
         document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&m_spHtmlDoc));
     m_strCurrentUrl = url;
+    ConnectDocumentEvents();
 }
 
 void CDHtmlDialog::OnDocumentComplete(IDispatch*, LPCWSTR) {}
@@ -130,6 +180,7 @@ void CDHtmlDialog::OnSize(UINT, int cx, int cy) {
 }
 
 void CDHtmlDialog::OnDestroy() {
+    DisconnectDocumentEvents();
     DisconnectEvents();
     m_spHtmlDoc.Release();
     if (m_pBrowserApp) std::exchange(m_pBrowserApp, nullptr)->Release();
@@ -225,11 +276,31 @@ const AFX_EVENTSINKMAP* CDHtmlDialog::GetThisEventSinkMap() {
     return &map;
 }
 
+void CDHtmlDialog::OnBrowserEvent(DISPID dispid, DISPPARAMS* params) {
+    OnEvent(AFX_IDC_BROWSER, dispid, params);
+}
+
+void CDHtmlDialog::OnDocumentEvent(DISPID dispid, DISPPARAMS* params) {
+    const DHtmlEventMap* map = GetDHtmlEventMap();
+    if (!map) return;
+    CComPtr<IHTMLElement> element;
+    const std::u16string id = SourceId(params, element);
+    if (id.empty()) return;
+    for (std::size_t i = 0; i < map->nCount; ++i) {
+        const DHtmlEventMapEntry& entry = map->lpEntries[i];
+        if (entry.nType == DHTMLEVENTMAPENTRY_NAME && entry.dispId == dispid &&
+            id == entry.szName) {
+            entry.pfn(this, element);
+            return;
+        }
+    }
+}
+
 HRESULT CDHtmlDialog::CEventSink::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IDispatch) &&
-        !IsEqualGUID(iid, DIID_DWebBrowserEvents2))
+        !IsEqualGUID(iid, m_events))
         return E_NOINTERFACE;
     *object = static_cast<IDispatch*>(this);
     return S_OK;
@@ -253,5 +324,6 @@ HRESULT CDHtmlDialog::CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, D
 HRESULT CDHtmlDialog::CEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params,
                                          VARIANT* result, EXCEPINFO*, UINT*) {
     if (result) VariantInit(result);
-    return m_owner->OnEvent(AFX_IDC_BROWSER, dispid, params) ? S_OK : DISP_E_MEMBERNOTFOUND;
+    (m_owner->*m_handler)(dispid, params);
+    return S_OK;
 }

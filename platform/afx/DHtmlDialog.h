@@ -1,6 +1,7 @@
 // CDHtmlDialog: a dialog whose client area is a hosted WebBrowser control showing HTML.
 #pragma once
 
+#include "platform/afx/DHtmlEventMap.h"
 #include "platform/afx/Dialog.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
@@ -19,8 +20,10 @@ public:
     virtual void OnNavigateComplete(IDispatch* disp, LPCWSTR url);
     virtual void OnDocumentComplete(IDispatch* disp, LPCWSTR url);
 
-    // Loads the program's HTML resource id: "res://" + program path + "/" + id.
+    // Loads the program's HTML resource id: "res://" + program path, percent-encoded, + "/" + id.
     BOOL LoadFromResource(UINT htmlResId);
+    // The address LoadFromResource loads; empty when the program's path cannot be had.
+    CString ResourceUrl(UINT htmlResId) const;
     // No flags, target frame, headers or post data: this program never sends any.
     void Navigate(LPCWSTR url);
     HRESULT GetDHtmlDocument(IHTMLDocument2** document);
@@ -51,6 +54,9 @@ public:
     virtual HRESULT TranslateUrl(DWORD dwTranslate, LPWSTR pchURLIn, LPWSTR* ppchURLOut);
     virtual HRESULT FilterDataObject(IDataObject* pDO, IDataObject** ppDORet);
 
+    // The page events this dialog handles, by element id; none unless a dialog says so.
+    virtual const DHtmlEventMap* GetDHtmlEventMap() { return nullptr; }
+
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
     static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
@@ -72,10 +78,14 @@ protected:
     CString m_strCurrentUrl;
 
 private:
-    // The dialog's connection to its control's DWebBrowserEvents2.
+    using EventHandler = void (CDHtmlDialog::*)(DISPID dispid, DISPPARAMS* params);
+
+    // The dialog's connection to one event interface: its control's DWebBrowserEvents2, or its
+    // document's HTMLDocumentEvents2.
     class CEventSink : public IDispatch {
     public:
-        explicit CEventSink(CDHtmlDialog* owner) : m_owner(owner) {}
+        CEventSink(CDHtmlDialog* owner, REFIID events, EventHandler handler)
+            : m_owner(owner), m_events(events), m_handler(handler) {}
         HRESULT QueryInterface(REFIID iid, void** object) override;
         ULONG AddRef() override { return 1; }
         ULONG Release() override { return 1; }
@@ -87,11 +97,22 @@ private:
 
     private:
         CDHtmlDialog* m_owner;
+        IID m_events;
+        EventHandler m_handler;
     };
 
+    void OnBrowserEvent(DISPID dispid, DISPPARAMS* params);
+    // A click on the page reaches the DHTML event map row of the clicked element's id.
+    void OnDocumentEvent(DISPID dispid, DISPPARAMS* params);
     void ConnectEvents();
     void DisconnectEvents();
+    void ConnectDocumentEvents();
+    void DisconnectDocumentEvents();
 
-    CEventSink m_eventSink{this};
+    CEventSink m_eventSink{this, DIID_DWebBrowserEvents2, &CDHtmlDialog::OnBrowserEvent};
     DWORD m_dwEventCookie = 0;
+    CEventSink m_documentSink{this, DIID_HTMLDocumentEvents2, &CDHtmlDialog::OnDocumentEvent};
+    // The document m_documentSink is connected to, and the connection's cookie.
+    CComPtr<IHTMLDocument2> m_spEventDoc;
+    DWORD m_dwDocumentCookie = 0;
 };

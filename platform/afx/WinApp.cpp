@@ -18,11 +18,11 @@ namespace {
 CWinApp* g_app = nullptr;
 std::vector<LPWSTR> g_argv;
 
+// The file name without its extension, however long the program's path: the buffer grows
+// until the path fits.
 std::u16string ProgramName() {
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::u16string name(path);
-    name = name.substr(name.find_last_of(u'/') + 1);
+    const std::u16string path = ProgramFilePath();
+    const std::u16string name = path.substr(path.find_last_of(u'/') + 1);
     const auto dot = name.find_last_of(u'.');
     return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
 }

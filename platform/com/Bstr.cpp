@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/com/TaskMem.h"
 #include "platform/com/TextConv.h"
@@ -47,4 +48,11 @@ void SysFreeString(BSTR s) {
 
 UINT SysStringLen(BSTR s) {
     return s ? *Prefix(s) / sizeof(OLECHAR) : 0;
+}
+
+HRESULT VarBstrCmp(BSTR left, BSTR right, LCID, ULONG) {
+    const std::u16string_view a(left ? left : u"", SysStringLen(left));
+    const std::u16string_view b(right ? right : u"", SysStringLen(right));
+    const int order = a.compare(b);
+    return order < 0 ? VARCMP_LT : order > 0 ? VARCMP_GT : VARCMP_EQ;
 }

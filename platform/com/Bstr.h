@@ -14,3 +14,11 @@ BSTR SysAllocStringLen(const OLECHAR* s, UINT len);
 void SysFreeString(BSTR s);
 // Length in UTF-16 units, embedded NULs included; 0 for null.
 UINT SysStringLen(BSTR s);
+
+constexpr HRESULT VARCMP_LT = 0;
+constexpr HRESULT VARCMP_EQ = 1;
+constexpr HRESULT VARCMP_GT = 2;
+
+// Orders two texts unit by unit, case-sensitively; null counts as the empty text. The locale
+// does not change equality, and no flags (case or width folding) are offered.
+HRESULT VarBstrCmp(BSTR left, BSTR right, LCID lcid, ULONG flags);

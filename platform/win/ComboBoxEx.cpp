@@ -55,8 +55,16 @@ LRESULT DeleteItem(Window* window, WPARAM index) {
     return ItemCount(window);
 }
 
+// An item picked from the list puts the focus back into the edit field, as on Windows, so that
+// Enter loads it; the arrow button clicked to open the list would keep it otherwise.
+void OnItemPicked(GtkComboBox* combo, gpointer) {
+    if (gtk_combo_box_get_active(combo) >= 0)
+        gtk_widget_grab_focus(gtk_bin_get_child(GTK_BIN(combo)));
+}
+
 GtkWidget* CreateComboBoxEx(Window* window, LPCWSTR) {
     GtkWidget* combo = gtk_combo_box_text_new_with_entry();
+    g_signal_connect(combo, "changed", G_CALLBACK(OnItemPicked), nullptr);
     auto* edit = new Window;
     edit->cls = &kEditClass;
     edit->parent = window;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/com/TextConv.h"
 #include "platform/win/WindowRecord.h"
@@ -111,6 +112,18 @@ void FocusFirstTabStop(Window* window) {
 
 DialogShownHook g_dialogShownHook = nullptr;
 
+// Dialogs still open, numbered as they were made, oldest first.
+struct NumberedDialog {
+    unsigned number;
+    Window* window;
+};
+std::vector<NumberedDialog> g_openDialogs;
+unsigned g_lastDialogNumber = 0;
+
+void OnDialogDestroyed(GtkWidget*, gpointer window) {
+    std::erase_if(g_openDialogs, [window](const NumberedDialog& d) { return d.window == window; });
+}
+
 gboolean RunDialogShownHook(gpointer widget) {
     // The dialog may be gone by now; its widget then no longer names a window.
     Window* window = WindowFromWidget(GTK_WIDGET(widget));
@@ -178,12 +191,30 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
     SizeTopLevel(window, ToPixels(window->baseUnits, dialog->x, dialog->y, dialog->cx, dialog->cy));
     ConnectTopLevelSignals(window);
     g_signal_connect(window->widget, "map", G_CALLBACK(OnDialogMapped), window);
+    g_openDialogs.push_back({++g_lastDialogNumber, window});
+    g_signal_connect(window->widget, "destroy", G_CALLBACK(OnDialogDestroyed), window);
     CreateTemplateControls(window, dialog);
     const LRESULT focusDefault = SendMessageW(window, WM_INITDIALOG, 0, param);
     if (!LiveWindow(window)) return nullptr;
     if (focusDefault) FocusFirstTabStop(window);
     if (dialog->style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
     return window;
+}
+
+unsigned LastDialogNumber() {
+    return g_lastDialogNumber;
+}
+
+void CancelModalDialogsAfter(unsigned number) {
+    // Collected first: each cancel may close other dialogs.
+    std::vector<HWND> newer;
+    for (auto it = g_openDialogs.rbegin(); it != g_openDialogs.rend() && it->number > number;
+         ++it) {
+        if (gtk_window_get_modal(GTK_WINDOW(it->window->widget))) newer.push_back(it->window);
+    }
+    for (HWND dialog : newer)
+        if (LiveWindow(dialog))
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 void SetDialogShownHook(DialogShownHook hook) {

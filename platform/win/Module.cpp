@@ -11,6 +11,7 @@
 
 #include "platform/com/AsciiCase.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/LastError.h"
 #include "platform/win/Shell32.h"
 
 namespace {
@@ -69,5 +70,19 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
     std::copy_n(path.data(), n, fileName);
     fileName[n] = 0;
+    if (n < path.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
     return static_cast<DWORD>(n);
+}
+
+std::u16string ProgramFilePath() {
+    std::u16string path(MAX_PATH, u'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size())
+        path.resize(path.size() * 2);
+    path.resize(length);
+    return path;
 }

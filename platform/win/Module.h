@@ -31,5 +31,9 @@ void SetProgramResources(const ResourceTable* resources);
 HMODULE LoadLibraryW(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // The program file's path (/proc/self/exe) for a null module; returns the copied length, 0 on
-// failure; truncates to size - 1 units like the original.
+// failure. A path that does not fit is cut to size - 1 units and terminated, and the result is
+// size with ERROR_INSUFFICIENT_BUFFER, as on Windows: callers treat that as a failure.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+// The program file's whole path however long, read with GetModuleFileNameW in a buffer that
+// grows until it fits; empty when it cannot be had.
+std::u16string ProgramFilePath();

@@ -102,8 +102,10 @@ public:
         if (pVarResult) VariantInit(pVarResult);
         const Member* member = FindById(dispIdMember);
         const HRESULT hr = member ? E_NOTIMPL : DISP_E_MEMBERNOTFOUND;
-        if (pExcepInfo) FillException(pExcepInfo, hr, member);
-        return hr;
+        if (!pExcepInfo) return hr;
+        FillException(pExcepInfo, hr, member);
+        // A member's refusal reaches the calling script as an exception with its message.
+        return member ? DISP_E_EXCEPTION : hr;
     }
 
     HRESULT ResetFirstBootMode() override { return E_NOTIMPL; }

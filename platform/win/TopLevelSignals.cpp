@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/win/ServerTime.h"
 #include "platform/win/WidgetWindow.h"
 #include "platform/win/WindowRecord.h"
 
@@ -123,12 +124,21 @@ HWND SetFocus(HWND handle) {
     return previous;
 }
 
+// The program's own request, stamped with the server's time: a window manager that prevents
+// focus stealing honours it, while a stale time would leave the focus where it was. A hidden
+// window is shown carrying that time into its mapping, where the window manager decides on the
+// focus; without one, the second request sets it.
 HWND SetActiveWindow(HWND handle) {
     Window* window = LiveWindow(GetAncestorRoot(handle));
     if (!window) return nullptr;
     Window* previous = LastActiveTopLevel();
     g_lastActive = window;
-    gtk_window_present(GTK_WINDOW(window->widget));
+    GtkWindow* gtkWindow = GTK_WINDOW(window->widget);
+    gtk_widget_realize(window->widget);
+    const guint32 time = ServerTime(window->widget);
+    const bool wasVisible = gtk_widget_get_visible(window->widget);
+    gtk_window_present_with_time(gtkWindow, time);
+    if (!wasVisible) gtk_window_present_with_time(gtkWindow, time);
     return previous;
 }
 

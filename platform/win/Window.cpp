@@ -252,7 +252,11 @@ BOOL ShowWindow(HWND handle, int command) {
     if (command == SW_SHOWMAXIMIZED) gtk_window_maximize(gtkWindow);
     if (command == SW_RESTORE) gtk_window_unmaximize(gtkWindow);
     if (show) {
-        gtk_widget_show(window->widget);
+        // Showing activates, as on Windows; without a window manager nobody else would.
+        if (command == SW_SHOWNA)
+            gtk_widget_show(window->widget);
+        else
+            SetActiveWindow(window);
         ApplyWaitCursor(window);
     } else {
         gtk_widget_hide(window->widget);

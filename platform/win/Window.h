@@ -27,6 +27,7 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -116,6 +117,11 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 // press its buttons with BM_CLICK. Null removes it.
 using DialogShownHook = void (*)(HWND dialog);
 void SetDialogShownHook(DialogShownHook hook);
+
+// Dialogs are numbered as they are made. A question whose reason went away ends every modal
+// dialog made after the given number, newest first, with its cancel command.
+unsigned LastDialogNumber();
+void CancelModalDialogsAfter(unsigned number);
 
 // Presses a button as a click does: nothing happens while it is disabled.
 constexpr UINT BM_CLICK = 0x00F5;

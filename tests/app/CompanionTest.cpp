@@ -79,3 +79,55 @@ TEST(Companion, UnusableModuleIsLeftAlone) {
     }
     GTEST_FLAG_SET(death_test_style, style);
 }
+
+// The program's path must fit the 260-unit buffer whole: a cut path ends inside a folder name,
+// and the folder before it is not the program's.
+TEST(Companion, LoadedOnlyFromTheProgramsOwnFolder) {
+    const std::string built = CompanionBesideProgram();
+    ASSERT_TRUE(std::filesystem::exists(built)) << "the build puts the test companion at " << built;
+    struct Case {
+        const char* name;
+        std::size_t programPathLength;  // the folder's name is sized to give this
+        int exitCode;                   // 1: loaded from the program's folder; 2: from its parent
+    };
+    const Case cases[] = {
+        {"short path", 100, 1},
+        {"companion's path of 259 units", 258, 1},
+        {"companion's path of 260 units", 259, 0},
+        {"program's path of 260 units", 260, 0},
+        {"cut inside the folder's name", 270, 0},
+        {"far over", 340, 0},
+    };
+
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    Module* program = GetProgramModule();
+    const std::string programPath = program->path;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder root;
+        const std::string parent = root.Path() + "/" + std::string(60, 'p');
+        const std::size_t fixed = parent.size() + std::size("/") + std::size("/Veltrisk") - 2;
+        ASSERT_GT(c.programPathLength, fixed);
+        const std::string folder = parent + "/" + std::string(c.programPathLength - fixed, 'f');
+        std::filesystem::create_directories(folder);
+        for (const std::string& at : {parent, folder})
+            std::filesystem::copy_file(built, at + "/KVRDL.ocx");
+        program->path = folder + "/Veltrisk";
+        ASSERT_EQ(program->path.size(), c.programPathLength);
+        EXPECT_EXIT(
+            {
+                CCorvaneApp app;
+                app.SetUpCompanionControl();
+                const auto loaded = [](const std::string& at) {
+                    const std::optional<CompanionRecord> record =
+                        CompanionRecordIfLoaded(at + "/KVRDL.ocx");
+                    return record && record->calls == 1;
+                };
+                std::exit((loaded(folder) ? 1 : 0) + (loaded(parent) ? 2 : 0));
+            },
+            testing::ExitedWithCode(c.exitCode), "");
+        program->path = programPath;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}

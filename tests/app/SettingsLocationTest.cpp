@@ -183,6 +183,7 @@ TEST_F(SettingsLocation, FolderThatCannotBeMadeKeepsSettingsInMemory) {
     const Case cases[] = {
         {"config folder under a file", root + "/a", root + "/a/config"},
         {"company name taken by a file", root + "/b/Corvane", root + "/b"},
+        {"program name taken by a file", root + "/c/Corvane/Veltrisk", root + "/c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/TextConv.h"
+#include "platform/win/Window.h"
 #include "support/MainLoop.h"
 #include "tests/engine/BrowserFixture.h"
 
@@ -70,6 +71,103 @@ TEST_F(AuthenticationTest, WithoutASiteThePageShowsTheServersRefusal) {
     EXPECT_EQ(DocumentTitle(), "Refused");
     EXPECT_TRUE(server.Logins().empty());
     EXPECT_EQ(site->Count("Authenticate"), 0);
+}
+
+// The person answers the prompt with OK a while after it is up.
+void PressOkSoon(HWND prompt) {
+    g_timeout_add(
+        300,
+        [](gpointer dialog) -> gboolean {
+            SendMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return G_SOURCE_REMOVE;
+        },
+        prompt);
+}
+
+TEST_F(AuthenticationTest, TwoViewsAskingAtOnceGetOnePromptAtATime) {
+    const Login user{"user", "secret"};
+    TestServer otherServer;
+    for (TestServer* s : {&server, &otherServer}) {
+        s->Handle("/private", {200, "text/html", kWelcome, {}});
+        s->RequireBasicAuth("/private", user.first, user.second, kRefused);
+    }
+    site->logins = {Wide(user), Wide(user)};
+    // Each prompt stays up until the other view's demand has surely come.
+    site->onPrompt = [&](HWND prompt) {
+        RunUntil([&] { return server.Requests().size() > 0 && otherServer.Requests().size() > 0; });
+        RunFor(500);
+        PressOkSoon(prompt);
+    };
+    CComPtr<CRecordingSink> otherSink;
+    otherSink.Attach(new CRecordingSink);
+    Control other;
+    ASSERT_TRUE(MakeControl(site.Get(), otherSink.Get(), &other));
+
+    ASSERT_EQ(Navigate(server.Url("/private")), S_OK);
+    ASSERT_EQ(Navigate(other.browser, otherServer.Url("/private")), S_OK);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/private"))) &&
+                   otherSink->Heard(DISPID_DOCUMENTCOMPLETE,
+                                    Utf8ToWide(otherServer.Url("/private")));
+        },
+        20000));
+    EXPECT_EQ(site->mostPromptsOpen, 1);
+    EXPECT_EQ(site->promptEnds, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(server.Logins(), std::vector<Login>{user});
+    EXPECT_EQ(otherServer.Logins(), std::vector<Login>{user});
+    other.control->Close();
+}
+
+TEST_F(AuthenticationTest, PromptEndsAsCancelWhenItsViewGoesElsewhere) {
+    server.Handle("/private", {200, "text/html", kWelcome, {}});
+    server.RequireBasicAuth("/private", "user", "secret", kRefused);
+    server.Handle("/elsewhere", {200, "text/html", "<title>Elsewhere</title>", {}});
+    site->logins = {Wide(Login{"user", "secret"})};
+    // The person types another address while the prompt is up.
+    site->onPrompt = [&](HWND) { Navigate(server.Url("/elsewhere")); };
+    sink->events.clear();
+    ASSERT_EQ(Navigate(server.Url("/private")), S_OK);
+    EXPECT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/elsewhere"))); },
+        20000));
+    EXPECT_EQ(site->promptEnds, std::vector<std::string>{"cancel"});
+    EXPECT_TRUE(server.Logins().empty());
+    EXPECT_EQ(DocumentTitle(), "Elsewhere");
+}
+
+TEST_F(AuthenticationTest, ViewClosedWhileItsRequestWaitsIsDropped) {
+    const Login user{"user", "secret"};
+    TestServer otherServer;
+    for (TestServer* s : {&server, &otherServer}) {
+        s->Handle("/private", {200, "text/html", kWelcome, {}});
+        s->RequireBasicAuth("/private", user.first, user.second, kRefused);
+    }
+    site->logins = {Wide(user), Wide(user)};
+    CComPtr<CRecordingSink> otherSink;
+    otherSink.Attach(new CRecordingSink);
+    Control other;
+    ASSERT_TRUE(MakeControl(site.Get(), otherSink.Get(), &other));
+    // While the first prompt is up, the other view asks too, then closes.
+    bool otherAsked = false;
+    site->onPrompt = [&](HWND prompt) {
+        if (std::exchange(otherAsked, true)) return PressOkSoon(prompt);
+        ASSERT_EQ(Navigate(other.browser, otherServer.Url("/private")), S_OK);
+        RunUntil([&] { return otherServer.Requests().size() > 0; });
+        RunFor(300);
+        other.control->Close();
+        other.control.Release();
+        other.browser.Release();
+        PressOkSoon(prompt);
+    };
+    ASSERT_EQ(Navigate(server.Url("/private")), S_OK);
+    EXPECT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/private"))); },
+        20000));
+    RunFor(500);
+    EXPECT_EQ(site->Count("Authenticate"), 1) << "the closed view's request was asked";
+    EXPECT_EQ(server.Logins(), std::vector<Login>{user});
+    EXPECT_TRUE(otherServer.Logins().empty());
 }
 
 }  // namespace

@@ -54,23 +54,39 @@ void BrowserFixture::SetUpTestSuite() {
 void BrowserFixture::SetUp() {
     parent = CreateDialogIndirectParamW(nullptr, &kParentTemplate, nullptr, ParentProc, 0);
     ASSERT_TRUE(parent);
-    ASSERT_EQ(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
-                               reinterpret_cast<void**>(&browser)),
-              S_OK);
-    ASSERT_EQ(browser.QueryInterface(IID_IHostedControl, &control), S_OK);
     site.Attach(new CFakeSite);
-    ASSERT_EQ(control->SetClientSite(static_cast<IDocHostUIHandler*>(site.Get())), S_OK);
+    sink.Attach(new CRecordingSink);
+    Control made;
+    ASSERT_TRUE(MakeControl(site.Get(), sink.Get(), &made));
+    browser = made.browser;
+    control = made.control;
+    window = made.window;
+}
+
+testing::AssertionResult BrowserFixture::MakeControl(CFakeSite* controlSite,
+                                                     CRecordingSink* controlSink, Control* made) {
+    if (CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
+                         reinterpret_cast<void**>(&made->browser)) != S_OK ||
+        made->browser.QueryInterface(IID_IHostedControl, &made->control) != S_OK) {
+        return testing::AssertionFailure() << "no WebBrowser control";
+    }
+    if (made->control->SetClientSite(static_cast<IDocHostUIHandler*>(controlSite)) != S_OK)
+        return testing::AssertionFailure() << "SetClientSite failed";
     RECT client{};
     GetClientRect(parent, &client);
-    ASSERT_EQ(control->CreateControlWindow(parent, &client, kControlId, &window), S_OK);
-    ASSERT_TRUE(window);
-
-    sink.Attach(new CRecordingSink);
+    if (made->control->CreateControlWindow(parent, &client, kControlId, &made->window) != S_OK ||
+        !made->window) {
+        return testing::AssertionFailure() << "CreateControlWindow failed";
+    }
     CComPtr<IConnectionPointContainer> container;
-    ASSERT_EQ(browser.QueryInterface(IID_IConnectionPointContainer, &container), S_OK);
     CComPtr<IConnectionPoint> point;
-    ASSERT_EQ(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point), S_OK);
-    ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+    DWORD adviseCookie = 0;
+    if (made->browser.QueryInterface(IID_IConnectionPointContainer, &container) != S_OK ||
+        container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point) != S_OK ||
+        point->Advise(controlSink, &adviseCookie) != S_OK) {
+        return testing::AssertionFailure() << "no events";
+    }
+    return testing::AssertionSuccess();
 }
 
 void BrowserFixture::TearDown() {
@@ -82,12 +98,16 @@ void BrowserFixture::TearDown() {
     RunFor(50);
 }
 
-HRESULT BrowserFixture::Navigate(const std::string& url) {
+HRESULT BrowserFixture::Navigate(IWebBrowser2* target, const std::string& url) {
     const std::u16string text = Utf8ToWide(url);
     BSTR bstr = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    const HRESULT hr = browser->Navigate(bstr, nullptr, nullptr, nullptr, nullptr);
+    const HRESULT hr = target->Navigate(bstr, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(bstr);
     return hr;
+}
+
+HRESULT BrowserFixture::Navigate(const std::string& url) {
+    return Navigate(browser, url);
 }
 
 testing::AssertionResult BrowserFixture::Load(const std::string& url, std::string completeUrl) {

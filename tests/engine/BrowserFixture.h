@@ -21,6 +21,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    struct Control {
+        CComPtr<IWebBrowser2> browser;
+        CComPtr<IHostedControl> control;
+        HWND window = nullptr;
+    };
+    // A control in the parent window with the given site, its events going to sink.
+    testing::AssertionResult MakeControl(CFakeSite* controlSite, CRecordingSink* controlSink,
+                                         Control* made);
+    static HRESULT Navigate(IWebBrowser2* target, const std::string& url);
     HRESULT Navigate(const std::string& url);
     // Navigates, then runs the loop until DocumentComplete for completeUrl (url by default).
     testing::AssertionResult Load(const std::string& url, std::string completeUrl = {});
@@ -45,7 +54,6 @@ protected:
     // The control's site, which a test sets up before it loads a page.
     CComPtr<CFakeSite> site;
     CComPtr<CRecordingSink> sink;
-    DWORD cookie = 0;
 };
 
 std::string Utf8(const std::u16string& text);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/EngineScripts.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/win/ShellUIHelper.h"
 #include "tests/engine/BrowserFixture.h"
 #include "tests/engine/FakeExternal.h"
 
@@ -131,6 +133,67 @@ TEST_F(ExternalTest, FailuresAreThrownInThePage) {
     EXPECT_EQ(external->calls.size(), 3u);
 }
 
+// The shell's own object refuses its members with a message, which is what the page catches.
+TEST_F(ExternalTest, ShellUIHelperRefusalsReachThePageWithTheirMessage) {
+    RegisterShellClasses();
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&site->external)),
+              S_OK);
+    ASSERT_TRUE(Load(server.Url("/page")));
+    const std::pair<std::string, std::string> cases[] = {
+        {"window.external.AddFavorite('http://example.com/', 'Example')",
+         "threw:AddFavorite is not available in this browser"},
+        {"window.external.isSubscribed('http://example.com/')",
+         "threw:IsSubscribed is not available in this browser"},
+        {"window.external.NoSuchMember()", "threw:window.external.NoSuchMember does not exist"},
+    };
+    for (const auto& [call, expected] : cases) EXPECT_EQ(Evaluate(Try(call)), expected) << call;
+}
+
+// Counts the prompts that carry a window.external call, whoever answers them.
+gboolean CountExternalPrompt(GSignalInvocationHint*, guint, const GValue* values, gpointer count) {
+    auto* dialog = static_cast<WebKitScriptDialog*>(g_value_get_boxed(&values[1]));
+    if (g_strcmp0(webkit_script_dialog_get_message(dialog), kExternalPrompt) == 0) {
+        ++*static_cast<int*>(count);
+    }
+    return TRUE;
+}
+
+// A call is measured as the request it makes, in UTF-16 units, and by its count of arguments:
+// one at a bound goes through, one more throws in the page before it is sent.
+TEST_F(ExternalTest, OversizedCallsThrowInThePageWithoutBeingSent) {
+    external->Add(u"Echo", Returns(VT_I4, 1));
+    site->external = external.Get();
+    ASSERT_TRUE(Load(server.Url("/page")));
+    const guint signal = g_signal_lookup("script-dialog", WEBKIT_TYPE_WEB_VIEW);
+    int prompts = 0;
+    const gulong hook =
+        g_signal_add_emission_hook(signal, 0, CountExternalPrompt, &prompts, nullptr);
+    Evaluate("const spare = " + std::to_string(kMaxExternalCall) +
+             " - JSON.stringify({name: 'Echo', args: ['']}).length, most = " +
+             std::to_string(kMaxExternalArguments) + "; 'set'");
+    const std::string tooLarge = std::string("threw:") + kExternalCallTooLarge;
+    const std::pair<std::string, std::string> cases[] = {
+        {"window.external.Echo('x'.repeat(spare))", "number:1"},
+        {"window.external.Echo('\\u00E9'.repeat(spare))", "number:1"},
+        {"Reflect.apply(window.external.Echo, null, Array(most).fill(0))", "number:1"},
+        {"window.external.Echo('x'.repeat(spare + 1))", tooLarge},
+        {"window.external.Echo('x'.repeat(spare / 2), 'x'.repeat(spare / 2 + 1))", tooLarge},
+        {"window.external.Echo(Array(spare).fill(0))", tooLarge},
+        {"Reflect.apply(window.external.Echo, null, Array(most + 1).fill(0))", tooLarge},
+        // About the most arguments the script engine lets a page pass at all.
+        {"Reflect.apply(window.external.Echo, null, Array(500000).fill(0))", tooLarge},
+        {"window.external.Echo('still answering')", "number:1"},
+    };
+    for (const auto& [call, expected] : cases) {
+        const int before = prompts;
+        EXPECT_EQ(Evaluate(Try(call)), expected) << call;
+        EXPECT_EQ(prompts - before, expected == tooLarge ? 0 : 1) << call;
+    }
+    g_signal_remove_emission_hook(signal, hook);
+    EXPECT_EQ(external->calls.size(), 4u);
+}
+
 // The marker is no secret: a page that fakes the engine's prompt reaches the same object, and
 // what it sends is answered, never trusted.
 TEST_F(ExternalTest, ForgedCallsReachOnlyTheSameObject) {
@@ -138,6 +201,7 @@ TEST_F(ExternalTest, ForgedCallsReachOnlyTheSameObject) {
     site->external = external.Get();
     ASSERT_TRUE(Load(server.Url("/page")));
     const std::string prompt = std::string("prompt('") + kExternalPrompt + "', ";
+    const std::string tooLarge = std::string(R"({"error":")") + kExternalCallTooLarge + "\"}";
     const std::pair<std::string, std::string> cases[] = {
         {prompt + "'{\"name\":\"Number\",\"args\":[]}')", R"({"value":7})"},
         {prompt + "'{bad json')", R"({"error":"malformed window.external call"})"},
@@ -146,6 +210,10 @@ TEST_F(ExternalTest, ForgedCallsReachOnlyTheSameObject) {
         {prompt + "'{\"name\":\"Number\",\"args\":{\"length\":99}}')",
          R"({"error":"malformed window.external call"})"},
         {prompt + "'')", R"({"error":"malformed window.external call"})"},
+        {prompt + "'{\"name\":\"Number\",\"args\":[' + Array(4000000).fill(0) + ']}')", tooLarge},
+        {prompt + "'{\"name\":\"Number\",\"args\":[' + Array(" +
+             std::to_string(kMaxExternalArguments + 1) + ").fill(0) + ']}')",
+         tooLarge},
     };
     for (const auto& [call, expected] : cases) EXPECT_EQ(Evaluate(call), expected) << call;
 }

@@ -1,9 +1,12 @@
 #include "tests/engine/FakeSite.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/com/TaskMem.h"
 #include "platform/com/WebBrowserInterfaces.h"
+#include "platform/win/DialogTemplate.h"
+#include "platform/win/Window.h"
 #include "support/MainLoop.h"
 
 namespace {
@@ -13,6 +16,38 @@ LPWSTR TaskString(const std::u16string& text) {
     std::copy(text.begin(), text.end(), copy);
     copy[text.size()] = u'\0';
     return copy;
+}
+
+constexpr int kPromptBoundMs = 10000;
+
+const DialogTemplate kPromptTemplate{WS_POPUP | WS_CAPTION | DS_SETFONT,
+                                     0,
+                                     0,
+                                     0,
+                                     160,
+                                     60,
+                                     0,
+                                     u"Log in",
+                                     8,
+                                     400,
+                                     0,
+                                     0,
+                                     u"Sans",
+                                     nullptr,
+                                     0};
+
+// The result of each prompt dialog that is up, by its window.
+std::map<HWND, int>& PromptResults() {
+    static std::map<HWND, int> results;
+    return results;
+}
+
+LRESULT PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) PromptResults()[dialog] = id;
+    return TRUE;
 }
 
 }  // namespace
@@ -170,14 +205,35 @@ HRESULT CFakeSite::Authenticate(HWND* phwnd, LPWSTR* pszUsername, LPWSTR* pszPas
     *phwnd = nullptr;
     *pszUsername = nullptr;
     *pszPassword = nullptr;
-    RunFor(50);
-    if (logins.empty()) return E_FAIL;
+    ++promptsOpen;
+    mostPromptsOpen = std::max(mostPromptsOpen, promptsOpen);
+    const bool answered = onPrompt ? RunPromptDialog() : (RunFor(50), true);
+    --promptsOpen;
+    if (!answered || logins.empty()) return E_FAIL;
     const std::optional<Login> login = logins.front();
     logins.pop_front();
     if (!login) return E_FAIL;
     *pszUsername = TaskString(login->first);
     *pszPassword = TaskString(login->second);
     return S_OK;
+}
+
+bool CFakeSite::RunPromptDialog() {
+    const HWND prompt =
+        CreateDialogIndirectParamW(nullptr, &kPromptTemplate, nullptr, PromptProc, 0);
+    if (!prompt) {
+        promptEnds.push_back("not made");
+        return false;
+    }
+    SetWindowModal(prompt, TRUE);
+    ShowWindow(prompt, SW_SHOW);
+    onPrompt(prompt);
+    const bool ended = RunUntil([&] { return PromptResults().count(prompt) > 0; }, kPromptBoundMs);
+    const int result = ended ? PromptResults()[prompt] : 0;
+    PromptResults().erase(prompt);
+    DestroyWindow(prompt);
+    promptEnds.push_back(!ended ? "never ended" : result == IDOK ? "ok" : "cancel");
+    return result == IDOK;
 }
 
 int CFakeSite::Count(const std::string& call) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -74,6 +75,14 @@ public:
     // One per Authenticate call, as the user would answer the prompt; nothing (or none left)
     // means the prompt was cancelled.
     std::deque<std::optional<Login>> logins;
+    // When set, each prompt is a real modal dialog that stays up until it is ended (the answer
+    // is then taken by OK, nothing by Cancel) or until the bound; this runs once it is up.
+    std::function<void(HWND prompt)> onPrompt;
+    // How each real prompt ended: "ok", "cancel" or "never ended".
+    std::vector<std::string> promptEnds;
+    // Prompts up at once now, and the most there ever were.
+    int promptsOpen = 0;
+    int mostPromptsOpen = 0;
 
     // What it was asked, in order: the method names, then the details tests look at.
     std::vector<std::string> calls;
@@ -83,5 +92,8 @@ public:
     std::vector<std::u16string> scriptErrors;
 
 private:
+    // True when the person's answer is OK.
+    bool RunPromptDialog();
+
     ULONG m_refs = 1;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ResourceScheme.h"
+#include "platform/afx/DHtmlDialog.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/Module.h"
 #include "support/MainLoop.h"
@@ -38,6 +39,23 @@ TEST(ResourceIdFromUriTest, AcceptsOnlyTheProgramPathAndADecimalId) {
     }
     EXPECT_EQ(ResourceIdFromUri(nullptr, program), std::nullopt);
     EXPECT_EQ(ResourceIdFromUri("res:///104", ""), std::nullopt);
+}
+
+// Paths are compared decoded: an escape in the address is the character, and a folder's own
+// "%41" must arrive escaped.
+TEST(ResourceIdFromUriTest, ComparesThePathDecoded) {
+    const std::string program = "/opt/#%41? \xC3\xA9/Veltrisk";
+    const std::pair<std::string, std::optional<WORD>> cases[] = {
+        {"res:///opt/%23%2541%3F%20%C3%A9/Veltrisk/104", 104},
+        {"res:///opt/%23%2541%3f%20%c3%a9/Veltrisk/104", 104},
+        {"res:///opt/%23%41%3F%20%C3%A9/Veltrisk/104", std::nullopt},
+        {"res:///opt/#%41? \xC3\xA9/Veltrisk/104", std::nullopt},
+        {"res:///opt/%23%2541%3F%20%C3%A9/Veltrisk%2F104", 104},
+        {"res:///opt/%23%2541%3F%20%C3%A9/Veltrisk/10%34", 104},
+    };
+    for (const auto& [uri, expected] : cases) {
+        EXPECT_EQ(ResourceIdFromUri(uri.c_str(), program), expected) << uri;
+    }
 }
 
 constexpr char kPage[] = "<title>R\xC3\xA9sum\xC3\xA9</title><p>Program page</p>";
@@ -85,6 +103,36 @@ TEST_F(ResourceSchemeTest, ProgramHtmlResourceLoadsAsUtf8) {
     EXPECT_EQ(events, (std::vector<DISPID>{DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2,
                                            DISPID_DOCUMENTCOMPLETE}));
     SaveScreenshot("engine-resource-page");
+}
+
+// Wherever the program is installed, the dialog's first page is found: the address the
+// framework builds from the program's path names exactly that path.
+TEST_F(ResourceSchemeTest, ProgramInAFolderOfAnyNameShowsItsPage) {
+    // The program's path as the platform reports it, put back however the test ends.
+    struct PathGuard {
+        std::string& path = GetProgramModule()->path;
+        const std::string real = path;
+        ~PathGuard() { path = real; }
+    } guard;
+    std::string& programPath = guard.path;
+    CDHtmlDialog dialog(0, 104);
+    browser.CopyTo(&dialog.m_pBrowserApp);
+    const char* folders[] = {"a#b", "%41",         "why?",   "two words", "r\xC3\xA9sum\xC3\xA9",
+                             "%",   "a;b=c&d+e,f", "[x]@{y}"};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        programPath = std::string("/opt/") + folder + "/Veltrisk";
+        sink->events.clear();
+        ASSERT_TRUE(dialog.LoadFromResource(104));
+        ASSERT_TRUE(RunUntil([&] {
+            for (const BrowserEvent& e : sink->events)
+                if (e.id == DISPID_DOCUMENTCOMPLETE) return true;
+            return false;
+        }));
+        EXPECT_EQ(DocumentTitle(), "R\xC3\xA9sum\xC3\xA9");
+        g_autofree char* address = g_uri_unescape_string(LocationUrl().c_str(), nullptr);
+        EXPECT_STREQ(address, ("res://" + programPath + "/104").c_str());
+    }
 }
 
 TEST_F(ResourceSchemeTest, OnlyHtmlResourcesOfTheProgramAreServed) {

@@ -118,6 +118,28 @@ TEST_F(WebBrowserTest, SinkMayCancelAndNavigateElsewhereInsideBeforeNavigate2) {
     EXPECT_EQ(DocumentTitle(), "Instead");
 }
 
+TEST_F(WebBrowserTest,
+       DocumentCompleteCarriesItsOwnAddressWhenTheSinkNavigatesInNavigateComplete2) {
+    server.Handle("/first", Page("First"));
+    server.Handle("/second", Page("Second"));
+    const std::string first = server.Url("/first");
+    const std::string second = server.Url("/second");
+    sink->onEvent = [&](const BrowserEvent& e) {
+        if (e.id == DISPID_NAVIGATECOMPLETE2 && e.text == Utf8ToWide(first)) Navigate(second);
+    };
+    ASSERT_TRUE(Load(first, second));
+    RunFor(500);
+    int firstCompletes = 0, secondCompletes = 0;
+    for (const BrowserEvent& e : sink->events) {
+        if (e.id != DISPID_DOCUMENTCOMPLETE) continue;
+        firstCompletes += e.text == Utf8ToWide(first);
+        secondCompletes += e.text == Utf8ToWide(second);
+    }
+    EXPECT_LE(firstCompletes, 1);
+    EXPECT_EQ(secondCompletes, 1) << "a DocumentComplete carried the pending address";
+    EXPECT_EQ(DocumentTitle(), "Second");
+}
+
 TEST_F(WebBrowserTest, RedirectCompletesAtTheFinalAddress) {
     server.Handle("/moved", {302, "text/html", "", {{"Location", "/final"}}});
     server.Handle("/final", Page("Final"));

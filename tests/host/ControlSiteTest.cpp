@@ -401,7 +401,7 @@ TEST_F(HostTest, ShellUIHelperNamesItsMembersAndRefusesEveryCall) {
         EXCEPINFO exception{};
         EXPECT_EQ(external->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, nullptr,
                                    &result, &exception, nullptr),
-                  E_NOTIMPL);
+                  DISP_E_EXCEPTION);
         EXPECT_EQ(result.vt, VT_EMPTY);
         EXPECT_EQ(exception.scode, E_NOTIMPL);
         ASSERT_NE(exception.bstrDescription, nullptr);

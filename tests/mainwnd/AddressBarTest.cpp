@@ -29,6 +29,22 @@ std::vector<std::string> History(CCorvaneDlg& dialog) {
     return items;
 }
 
+// The combo box's own button that opens the list.
+GtkWidget* ArrowButton(GtkWidget* widget) {
+    if (GTK_IS_TOGGLE_BUTTON(widget)) return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer result) {
+                auto* slot = static_cast<GtkWidget**>(result);
+                if (!*slot) *slot = ArrowButton(child);
+            },
+            &found);
+    }
+    return found;
+}
+
 WebKitWebView* View(CCorvaneDlg& dialog) {
     return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
 }
@@ -40,10 +56,13 @@ TEST_F(MainWindowTest, HistoryKeepsTheLastSevenDistinctAddressesNewestFirst) {
     const std::string base = server.HostAndPort();
     const std::string longPath = "/" + std::string(2100, 'x');
     const std::string longAddress = base + longPath;
+    const std::string otherLongPath = longPath + "y";
+    const std::string otherLongAddress = base + otherLongPath;
     for (const char* path :
          {"/a", "/b", "/c", "/A", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"})
         server.Handle(path, {200, "text/html", "<title>t</title>", {}});
-    server.Handle(longPath, {200, "text/html", "<title>t</title>", {}});
+    for (const std::string& path : {longPath, otherLongPath})
+        server.Handle(path, {200, "text/html", "<title>t</title>", {}});
     const auto at = [&](const char* path) { return base + path; };
 
     const struct Case {
@@ -60,7 +79,10 @@ TEST_F(MainWindowTest, HistoryKeepsTheLastSevenDistinctAddressesNewestFirst) {
          {at("/1"), at("/2"), at("/3"), at("/4"), at("/5"), at("/6"), at("/7"), at("/8")},
          {at("/8"), at("/7"), at("/6"), at("/5"), at("/4"), at("/3"), at("/2")}},
         {"letter case differs", {at("/A"), at("/a")}, {at("/a"), at("/A")}},
-        {"2048 and more characters", {longAddress, longAddress}, {longAddress, longAddress}},
+        {"2048 and more characters", {longAddress, longAddress}, {longAddress}},
+        {"long addresses differing at the end",
+         {longAddress, otherLongAddress},
+         {otherLongAddress, longAddress}},
     };
     for (const Case& c : cases) {
         CCorvaneDlg dialog;
@@ -87,6 +109,33 @@ TEST_F(MainWindowTest, EnterInTheAddressBoxLoadsTheTextAsTyped) {
         EXPECT_TRUE(WaitForLocation(dlg, server.Url("/typed")));
         EXPECT_EQ(History(dlg), std::vector<std::string>{server.HostAndPort() + "/typed"});
         EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
+    });
+}
+
+// Picking from the list goes through the combo box's "changed", as the mouse does; the click
+// on the arrow has put the focus on the arrow button first.
+TEST_F(MainWindowTest, ItemPickedFromTheListLoadsWithEnter) {
+    TestServer server;
+    for (const char* path : {"/first", "/second"})
+        server.Handle(path, {200, "text/html", "<title>t</title>", {}});
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        for (const char* path : {"/first", "/second"}) {
+            SetAddressText(dlg, Utf8ToWide(server.HostAndPort() + path));
+            dlg.NavigateFromAddressBox();
+            ASSERT_TRUE(WaitForLocation(dlg, server.Url(path)));
+        }
+        GtkWidget* combo = GetWindowWidget(dlg.m_wndAddress.m_hWnd);
+        GtkWidget* arrow = ArrowButton(combo);
+        ASSERT_NE(arrow, nullptr);
+        gtk_widget_grab_focus(arrow);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
+        EXPECT_EQ(GetFocus(),
+                  reinterpret_cast<HWND>(dlg.m_wndAddress.SendMessage(CBEM_GETEDITCONTROL)));
+        PressKey("Return");
+        EXPECT_TRUE(WaitForLocation(dlg, server.Url("/first")));
+        // A list the key opened instead would hold the input for the next test.
+        gtk_combo_box_popdown(GTK_COMBO_BOX(combo));
     });
 }
 

@@ -1,0 +1,516 @@
+// Downloads ask the person first: the save dialog, what is on disk before and after each answer,
+// pages that try to save on their own, and downloads that break off.
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win/WidgetWindow.h"
+#include "support/MainLoop.h"
+#include "support/Screenshot.h"
+#include "tests/engine/BrowserFixture.h"
+
+namespace {
+
+constexpr char kOriginal[] = "the person's own file";
+// The chooser opens its folder in the background.
+constexpr char kNoFolder[] = "(no folder yet)";
+
+// Every byte value, many times over: a byte lost or changed on the way shows.
+std::string ServedBytes() {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += static_cast<char>(i * 7 % 256);
+    return bytes;
+}
+
+TestResponse Attachment(const std::string& name, const std::string& body) {
+    return {200,
+            "application/octet-stream",
+            body,
+            {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+}
+
+TestResponse Page(const std::string& body) {
+    return {200, "text/html; charset=utf-8", "<!doctype html><title>Downloads</title>" + body, {}};
+}
+
+// A name no other run or file on this machine uses.
+std::string UniqueName(const std::string& stem) {
+    return "veltrisk-" + stem + "-" + std::to_string(getpid()) + ".bin";
+}
+
+// Where a download is proposed: the user's download folder, else home.
+std::string DownloadFolder() {
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    return downloads && g_file_test(downloads, G_FILE_TEST_IS_DIR) ? downloads : g_get_home_dir();
+}
+
+bool Exists(const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+    if (!dir) return names;
+    while (const char* name = g_dir_read_name(dir)) names.emplace_back(name);
+    g_dir_close(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Contents(const std::string& path) {
+    gchar* data = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return "(unreadable)";
+    std::string text(data, size);
+    g_free(data);
+    return text;
+}
+
+void Write(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), -1, nullptr)) << path;
+}
+
+std::vector<GtkWidget*> VisibleToplevels() {
+    std::vector<GtkWidget*> windows;
+    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data))) windows.push_back(GTK_WIDGET(l->data));
+    }
+    return windows;
+}
+
+std::vector<GtkWidget*> Choosers() {
+    std::vector<GtkWidget*> choosers;
+    for (GtkWidget* w : VisibleToplevels()) {
+        if (GTK_IS_FILE_CHOOSER_DIALOG(w)) choosers.push_back(w);
+    }
+    return choosers;
+}
+
+GtkWidget* Chooser() {
+    const std::vector<GtkWidget*> choosers = Choosers();
+    return choosers.empty() ? nullptr : choosers.front();
+}
+
+std::string ProposedName(GtkWidget* chooser) {
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+    std::string text = name ? name : "(none)";
+    g_free(name);
+    return text;
+}
+
+std::string ProposedFolder(GtkWidget* chooser) {
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+    std::string text = folder ? folder : kNoFolder;
+    g_free(folder);
+    return text;
+}
+
+void Collect(GtkWidget* widget, std::vector<GtkWidget*>& all) {
+    all.push_back(widget);
+    if (!GTK_IS_CONTAINER(widget)) return;
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+            Collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
+        },
+        &all);
+}
+
+// The visible labels of a window, in order.
+std::vector<std::string> Texts(GtkWidget* window) {
+    std::vector<GtkWidget*> all;
+    Collect(window, all);
+    std::vector<std::string> texts;
+    for (GtkWidget* w : all) {
+        if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w)) {
+            texts.emplace_back(gtk_label_get_text(GTK_LABEL(w)));
+        }
+    }
+    return texts;
+}
+
+bool Shows(GtkWidget* window, const std::string& text) {
+    const std::vector<std::string> texts = Texts(window);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+GtkButton* Button(GtkWidget* window, const std::string& label) {
+    std::vector<GtkWidget*> all;
+    Collect(window, all);
+    for (GtkWidget* w : all) {
+        if (GTK_IS_BUTTON(w) && gtk_widget_is_visible(w) && gtk_button_get_label(GTK_BUTTON(w)) &&
+            gtk_button_get_label(GTK_BUTTON(w)) == label) {
+            return GTK_BUTTON(w);
+        }
+    }
+    return nullptr;
+}
+
+// GTK asks whether to replace an existing file in a nested loop of its own; this answers it.
+struct ReplaceQuestion {
+    GtkWidget* chooser;
+    bool asked = false;
+    guint source = 0;
+};
+
+gboolean AnswerReplace(gpointer data) {
+    auto* question = static_cast<ReplaceQuestion*>(data);
+    for (GtkWidget* w : VisibleToplevels()) {
+        if (GTK_IS_MESSAGE_DIALOG(w) &&
+            gtk_window_get_transient_for(GTK_WINDOW(w)) == GTK_WINDOW(question->chooser)) {
+            SaveWidgetShot(w, "download-replace-question");
+            question->asked = true;
+            question->source = 0;
+            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+            return G_SOURCE_REMOVE;
+        }
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+// Answers every request with a download that promises far more than it sends, and holds the
+// connection open until BreakOff: a download in progress, then one that fails midway.
+class ShortServer {
+public:
+    ShortServer() : m_server(soup_server_new(nullptr, nullptr)) {
+        soup_server_add_handler(m_server, nullptr, Serve, this, nullptr);
+        GError* error = nullptr;
+        if (!soup_server_listen_local(m_server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << "short server cannot listen: " << error->message;
+            g_error_free(error);
+            return;
+        }
+        GSList* uris = soup_server_get_uris(m_server);
+        if (uris) m_port = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~ShortServer() {
+        BreakOff();
+        soup_server_disconnect(m_server);
+        g_object_unref(m_server);
+    }
+    ShortServer(const ShortServer&) = delete;
+    ShortServer& operator=(const ShortServer&) = delete;
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+    void BreakOff() {
+        for (GIOStream* stream : std::exchange(m_held, {})) {
+            g_io_stream_close(stream, nullptr, nullptr);
+            g_object_unref(stream);
+        }
+    }
+
+private:
+    // Small enough for the socket's buffer: nothing here waits for the browser to read.
+    static constexpr int kSent = 20000;
+    static constexpr int kPromised = 1000000;
+
+    static void Serve(SoupServer*, SoupServerMessage* message, const char*, GHashTable*,
+                      gpointer self) {
+        GIOStream* stream = soup_server_message_steal_connection(message);
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"KVRDL.ocx\"\r\n"
+            "Content-Length: " +
+            std::to_string(kPromised) + "\r\n\r\n" + std::string(kSent, 'x');
+        GError* error = nullptr;
+        GOutputStream* out = g_io_stream_get_output_stream(stream);
+        if (!g_output_stream_write_all(out, answer.data(), answer.size(), nullptr, nullptr,
+                                       &error) ||
+            !g_output_stream_flush(out, nullptr, &error)) {
+            ADD_FAILURE() << "short server cannot answer: " << error->message;
+            g_error_free(error);
+        }
+        static_cast<ShortServer*>(self)->m_held.push_back(stream);
+    }
+
+    SoupServer* m_server;
+    unsigned m_port = 0;
+    std::vector<GIOStream*> m_held;
+};
+
+class DownloadTest : public BrowserFixture {
+protected:
+    void SetUp() override {
+        BrowserFixture::SetUp();
+        gchar* dir = g_dir_make_tmp("veltrisk-downloads-XXXXXX", nullptr);
+        ASSERT_TRUE(dir);
+        folder = dir;
+        g_free(dir);
+    }
+
+    void TearDown() override {
+        // A question left open would refuse the next test's downloads.
+        if (GtkWidget* chooser = Chooser()) {
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        }
+        BrowserFixture::TearDown();
+        for (const std::string& name : Entries(folder)) g_unlink(InFolder(name).c_str());
+        g_rmdir(folder.c_str());
+    }
+
+    GtkWindow* Owner() { return GTK_WINDOW(GetWindowWidget(parent)); }
+
+    std::string InFolder(const std::string& name) const { return folder + "/" + name; }
+
+    // The chooser, once it has opened its folder.
+    GtkWidget* WaitForChooser() {
+        if (!RunUntil([] { return Chooser() && ProposedFolder(Chooser()) != kNoFolder; })) {
+            ADD_FAILURE() << "no save dialog appeared";
+            return nullptr;
+        }
+        return Chooser();
+    }
+
+    // The engine's progress window: owned by the page's window, and no dialog of GTK's.
+    GtkWidget* ProgressWindow() {
+        for (GtkWidget* w : VisibleToplevels()) {
+            if (!GTK_IS_DIALOG(w) && gtk_window_get_transient_for(GTK_WINDOW(w)) == Owner()) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    // Answers the chooser as a person would, in the test's folder; says whether GTK asked
+    // before replacing a file (and it was told yes).
+    bool SaveAs(GtkWidget* chooser, const std::string& name) {
+        return SaveIn(chooser, folder, name);
+    }
+
+    bool SaveIn(GtkWidget* chooser, const std::string& into, const std::string& name) {
+        // GTK's path bar fetches its icons in the background; a folder change before they arrive
+        // makes it touch a button it has freed. A person is never that quick.
+        RunFor(300);
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), into.c_str());
+        EXPECT_TRUE(RunUntil([&] { return ProposedFolder(chooser) == into; }));
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+        ReplaceQuestion question{chooser};
+        question.source = g_timeout_add(50, AnswerReplace, &question);
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        EXPECT_TRUE(RunUntil([&] { return !gtk_widget_get_visible(chooser); }))
+            << "the save dialog stayed open";
+        if (question.source) g_source_remove(question.source);
+        return question.asked;
+    }
+
+    void Cancel(GtkWidget* chooser) {
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        EXPECT_TRUE(RunUntil([] { return Chooser() == nullptr; })) << "the save dialog stayed open";
+    }
+
+    // A download from short that has written part of its data over an existing KVRDL.ocx.
+    void StartShortDownload(ShortServer& source) {
+        Write(InFolder("KVRDL.ocx"), kOriginal);
+        ASSERT_EQ(Navigate(source.Url("/KVRDL.ocx")), S_OK);
+        GtkWidget* chooser = WaitForChooser();
+        ASSERT_TRUE(chooser);
+        EXPECT_TRUE(SaveAs(chooser, "KVRDL.ocx")) << "replaced a file without asking";
+        ASSERT_TRUE(RunUntil([&] { return Entries(folder).size() > 1; }))
+            << "nothing written for the download";
+        EXPECT_EQ(Contents(InFolder("KVRDL.ocx")), kOriginal)
+            << "the file was changed before the download completed";
+        ASSERT_TRUE(RunUntil([&] { return ProgressWindow() != nullptr; })) << "no progress window";
+    }
+
+    std::string folder;
+};
+
+TEST_F(DownloadTest, AttachmentAsksFirstAndCancelWritesNothing) {
+    const std::string name = UniqueName("cancelled");
+    server.Handle("/file", Attachment(name, ServedBytes()));
+    Write(InFolder(name), kOriginal);
+    ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), Owner());
+    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    EXPECT_EQ(ProposedName(chooser), name);
+    EXPECT_EQ(ProposedFolder(chooser), DownloadFolder());
+    RunFor(500);
+    SaveWidgetShot(chooser, "download-chooser");
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name)) << "saved before the person answered";
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+    Cancel(chooser);
+    RunFor(500);
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+    EXPECT_EQ(Contents(InFolder(name)), kOriginal);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST_F(DownloadTest, AcceptSavesExactlyTheServedBytesReplacingOnlyAfterAsking) {
+    const std::string bytes = ServedBytes();
+    server.Handle("/file", Attachment("served.bin", bytes));
+    struct Case {
+        const char* name;
+        bool existing;
+    };
+    for (const Case c : {Case{"new file", false}, Case{"existing file", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.existing) Write(InFolder("saved.bin"), kOriginal);
+        ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+        GtkWidget* chooser = WaitForChooser();
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(SaveAs(chooser, "saved.bin"), c.existing);
+
+        ASSERT_TRUE(RunUntil([&] { return Contents(InFolder("saved.bin")) == bytes; }))
+            << "the saved file never held the served bytes";
+        EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }))
+            << "the progress window stayed after the download";
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"saved.bin"});
+        EXPECT_EQ(Contents(InFolder("saved.bin")), bytes) << "changed after it was complete";
+    }
+}
+
+// The page clicks its own download link at load: no person did anything.
+TEST_F(DownloadTest, LinkClickedByThePageStillAsksAndWritesNothingSilently) {
+    const std::string name = UniqueName("page-click");
+    server.Handle("/saved", {200, "application/octet-stream", ServedBytes(), {}});
+    server.Handle("/page", Page("<a id=link href='/saved' download='" + name +
+                                "'>file</a><script>onload = () => link.click();</script>"));
+    ASSERT_EQ(Navigate(server.Url("/page")), S_OK);
+
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(ProposedName(chooser), name);
+    RunFor(500);
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name)) << "the page saved a file silently";
+    Cancel(chooser);
+    RunFor(300);
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
+}
+
+TEST_F(DownloadTest, SecondDownloadWhileAskingIsRefusedNotQueued) {
+    const std::string first = UniqueName("first");
+    const std::string second = UniqueName("second");
+    server.Handle("/first", Attachment(first, "first"));
+    server.Handle("/second", Attachment(second, "second"));
+    server.Handle("/page", Page("<a id=one href='/first'>1</a><a id=two href='/second'>2</a>"));
+    ASSERT_TRUE(Load(server.Url("/page")));
+    Evaluate("one.click()");
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+
+    Evaluate("two.click()");
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/second") == 1; }));
+    RunFor(1000);
+    EXPECT_EQ(Choosers().size(), 1u);
+    EXPECT_EQ(ProposedName(chooser), first);
+
+    Cancel(chooser);
+    RunFor(1000);
+    EXPECT_EQ(Chooser(), nullptr) << "the refused download asked after all";
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + first));
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + second));
+}
+
+TEST_F(DownloadTest, DownloadBrokenOffMidwayLeavesTheFolderAsItWasAndSaysSo) {
+    ShortServer source;
+    StartShortDownload(source);
+    if (HasFatalFailure()) return;
+    RunFor(300);
+    SaveWidgetShot(ProgressWindow(), "download-progress");
+
+    source.BreakOff();
+    ASSERT_TRUE(RunUntil([&] {
+        GtkWidget* window = ProgressWindow();
+        return window && Shows(window, "Download failed: KVRDL.ocx");
+    })) << "the progress window never said the download failed";
+    RunFor(300);
+    SaveWidgetShot(ProgressWindow(), "download-failed");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"KVRDL.ocx"});
+    EXPECT_EQ(Contents(InFolder("KVRDL.ocx")), kOriginal);
+
+    GtkButton* close = Button(ProgressWindow(), "_Close");
+    ASSERT_TRUE(close);
+    gtk_button_clicked(close);
+    EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
+}
+
+TEST_F(DownloadTest, CancelInTheProgressWindowStopsAndLeavesTheFolderAsItWas) {
+    ShortServer source;
+    StartShortDownload(source);
+    if (HasFatalFailure()) return;
+
+    GtkButton* cancel = Button(ProgressWindow(), "_Cancel");
+    ASSERT_TRUE(cancel);
+    gtk_button_clicked(cancel);
+    EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }))
+        << "the progress window stayed after Cancel";
+    EXPECT_TRUE(RunUntil([&] { return Entries(folder).size() == 1; }));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"KVRDL.ocx"});
+    EXPECT_EQ(Contents(InFolder("KVRDL.ocx")), kOriginal);
+}
+
+TEST_F(DownloadTest, SuggestedPathsProposeOnlyAPlainNameInTheDownloadFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"../../KVRDL.ocx", "KVRDL.ocx"},
+        {"/etc/cron.d/job", "job"},
+        {".bashrc", "bashrc"},
+    };
+    for (const auto& [suggested, proposed] : cases) {
+        SCOPED_TRACE(suggested);
+        server.Handle("/file", Attachment(suggested, "data"));
+        ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+        GtkWidget* chooser = WaitForChooser();
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(ProposedName(chooser), proposed);
+        EXPECT_EQ(ProposedFolder(chooser), DownloadFolder());
+        Cancel(chooser);
+    }
+}
+
+// No file can be made in /proc, even by root.
+TEST_F(DownloadTest, FolderThatTakesNoFileFailsTheDownloadAndSaysSo) {
+    server.Handle("/file", Attachment("unwritable.bin", ServedBytes()));
+    ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+    SaveIn(chooser, "/proc", "unwritable.bin");
+
+    EXPECT_TRUE(RunUntil([&] {
+        GtkWidget* window = ProgressWindow();
+        return window && Shows(window, "Download failed: unwritable.bin");
+    })) << "the progress window never said the download failed";
+    EXPECT_FALSE(Exists("/proc/unwritable.bin"));
+    GtkButton* close = Button(ProgressWindow(), "_Close");
+    ASSERT_TRUE(close);
+    gtk_button_clicked(close);
+    EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
+}
+
+// A page that closes its window while the question is open must not leave the question (and the
+// refusal of later downloads) behind.
+TEST_F(DownloadTest, ClosingTheWindowWhileAskingWithdrawsTheQuestion) {
+    server.Handle("/file", Attachment(UniqueName("closed"), "data"));
+    ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+    ASSERT_TRUE(WaitForChooser());
+
+    control->Close();
+    DestroyWindow(parent);
+    EXPECT_TRUE(RunUntil([] { return Chooser() == nullptr; }))
+        << "the question outlived its window";
+
+    // The next window's download asks again.
+    BrowserFixture::SetUp();
+    server.Handle("/again", Attachment(UniqueName("again"), "data"));
+    ASSERT_EQ(Navigate(server.Url("/again")), S_OK);
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+    Cancel(chooser);
+}
+
+}  // namespace
