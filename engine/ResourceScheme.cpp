@@ -32,9 +32,13 @@ std::optional<WORD> ParseId(std::string_view digits) {
 // The engine keeps other documents from asking for res: addresses at all; a request that still
 // comes from a view showing anything but the program's own pages gets what a missing resource
 // gets, so that no page can tell them apart.
-bool ForProgramPage(WebKitURISchemeRequest* request, const std::string& programPath) {
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    return view && ResourceIdFromUri(webkit_web_view_get_uri(view), programPath);
+// Display isolation keeps web documents from every res: request but a synchronous
+// XMLHttpRequest; that one is cross-origin and says so in its Origin header. The host's own
+// loads carry none, and res pages' own requests name a res origin.
+bool FromProgramPageOrHost(WebKitURISchemeRequest* request) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    return !origin || g_str_has_prefix(origin, "res://");
 }
 
 void Refuse(WebKitURISchemeRequest* request) {
@@ -56,7 +60,7 @@ void Serve(WebKitURISchemeRequest* request, const void* data, DWORD size) {
 void HandleRequest(WebKitURISchemeRequest* request, gpointer) {
     const std::string programPath = ProgramPath();
     const std::optional<WORD> id =
-        ForProgramPage(request, programPath)
+        FromProgramPageOrHost(request)
             ? ResourceIdFromUri(webkit_uri_scheme_request_get_uri(request), programPath)
             : std::nullopt;
     const HRSRC resource =

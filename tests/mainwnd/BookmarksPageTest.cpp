@@ -1,0 +1,270 @@
+// Bookmarks as a person keeps them: File > Add to bookmarks, the bookmarks page, its Edit and
+// Delete buttons clicked for real, and what a web page cannot do to them.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bookmarks/CorvaneAppConfig.h"
+#include "mainwnd/MainWindowFixture.h"
+#include "platform/com/TextConv.h"
+#include "platform/win/WidgetWindow.h"
+#include "res/ResourceIds.h"
+#include "support/MainLoop.h"
+#include "support/TestServer.h"
+#include "tests/app/TempFolder.h"
+
+namespace {
+
+// What the bookmark dialog showed, and what the person then typed and pressed.
+struct DialogTurn {
+    std::string caption;
+    std::u16string name;
+    std::u16string url;
+};
+
+struct BookmarkDialogScript {
+    // Each turn: the new name and url, or nullopt-like empty names to press Cancel.
+    std::vector<std::pair<std::u16string, std::u16string>> answers;
+    std::vector<DialogTurn> seen;
+};
+
+BookmarkDialogScript* g_script = nullptr;
+
+void OnDialogShown(HWND dialog) {
+    if (!g_script || !GetDlgItem(dialog, IDC_BOOKMARK_NAME)) return;
+    g_script->seen.push_back({WideToUtf8(CWnd::GetWindowText(dialog).Str()),
+                              CWnd::GetWindowText(GetDlgItem(dialog, IDC_BOOKMARK_NAME)).Str(),
+                              CWnd::GetWindowText(GetDlgItem(dialog, IDC_BOOKMARK_URL)).Str()});
+    const std::size_t turn = g_script->seen.size() - 1;
+    if (turn >= g_script->answers.size() || g_script->answers[turn].first.empty()) {
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    const auto& [name, url] = g_script->answers[turn];
+    SetWindowTextW(GetDlgItem(dialog, IDC_BOOKMARK_NAME), name.c_str());
+    SetWindowTextW(GetDlgItem(dialog, IDC_BOOKMARK_URL), url.c_str());
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Message boxes are answered with `response` as they come; their texts are kept.
+struct MessageBoxes {
+    int response = GTK_RESPONSE_OK;
+    std::vector<std::string> texts;
+};
+
+gboolean AnswerMessageBoxes(gpointer data) {
+    auto* boxes = static_cast<MessageBoxes*>(data);
+    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
+        if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            continue;
+        gchar* text = nullptr;
+        g_object_get(l->data, "text", &text, nullptr);
+        boxes->texts.push_back(text ? text : "");
+        g_free(text);
+        gtk_dialog_response(GTK_DIALOG(l->data), boxes->response);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+WebKitWebView* View(CCorvaneDlg& dialog) {
+    return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
+}
+
+// The page's answer to a script, as text; "(failed)" when it threw.
+std::string Evaluate(CCorvaneDlg& dialog, const std::string& script) {
+    struct Outcome {
+        bool done = false;
+        std::string text = "(failed)";
+    } outcome;
+    webkit_web_view_evaluate_javascript(
+        View(dialog), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<Outcome*>(data);
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+            if (value) {
+                g_autofree char* text = jsc_value_to_string(value);
+                out->text = text;
+                g_object_unref(value);
+            }
+            out->done = true;
+        },
+        &outcome);
+    RunUntil([&] { return outcome.done; });
+    return outcome.text;
+}
+
+// The title of the dialog's current document, once the engine knows it.
+std::u16string DocumentTitle(CCorvaneDlg& dialog) {
+    CComPtr<IHTMLDocument2> document;
+    BSTR title = nullptr;
+    if (FAILED(dialog.GetDHtmlDocument(&document)) || FAILED(document->get_title(&title)))
+        return {};
+    std::u16string text(title ? title : u"", SysStringLen(title));
+    SysFreeString(title);
+    return text;
+}
+
+// Each row as "link text|href", one per line.
+constexpr char kRows[] =
+    "Array.from(document.querySelectorAll('tr')).map(r => { const a = r.querySelector('a'); "
+    "return a.textContent + '|' + a.getAttribute('href'); }).join('\\n')";
+
+// A real click, through the X server, on the index-th element matching the selector.
+void Click(CCorvaneDlg& dialog, const std::string& selector, int index) {
+    const std::string center = Evaluate(
+        dialog, "(() => { const r = document.querySelectorAll('" + selector + "')[" +
+                    std::to_string(index) +
+                    "].getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
+                    "Math.round(r.top + r.height / 2); })()");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(center.c_str(), "%d %d", &x, &y), 2) << center;
+    gint left = 0, top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(View(dialog))), &left, &top);
+    const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                                std::to_string(top + y) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class BookmarksPageTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        std::free(const_cast<LPWSTR>(m_app.m_pszProfileName));
+        m_app.m_pszProfileName = _wcsdup(Utf8ToWide(SettingsFile()).c_str());
+        SetDialogShownHook(&OnDialogShown);
+        g_script = &script;
+        answering = g_timeout_add(20, AnswerMessageBoxes, &boxes);
+    }
+    void TearDown() override {
+        g_source_remove(answering);
+        g_script = nullptr;
+        SetDialogShownHook(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    std::string SettingsFile() const { return folder.Path() + "/AppSettings.ini"; }
+
+    bool WaitForRows(CCorvaneDlg& dialog, const std::string& rows) {
+        const bool shown = RunUntil([&] { return Evaluate(dialog, kRows) == rows; });
+        if (!shown) {
+            CString current;
+            dialog.GetCurrentUrl(current);
+            ADD_FAILURE() << "rows shown: " << Evaluate(dialog, kRows) << " at "
+                          << Evaluate(dialog, "location.href + ' ' + document.title") << " current "
+                          << WideToUtf8(current.Str()) << " own "
+                          << WideToUtf8(dialog.ResourceUrl(IDR_HTML_BOOKMARKS).Str()) << " marker "
+                          << dialog.m_nHtmlResID;
+        }
+        return shown;
+    }
+
+    TempFolder folder;
+    BookmarkDialogScript script;
+    MessageBoxes boxes;
+    guint answering = 0;
+    TestServer server;
+};
+
+}  // namespace
+
+TEST_F(BookmarksPageTest, AddListEditAndDelete) {
+    server.Handle("/docs", {200, "text/html", "<title>Docs</title>docs", {}});
+    const std::string docs = server.Url("/docs");
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        dlg.Navigate(Utf8ToWide(docs).c_str());
+        ASSERT_TRUE(WaitForLocation(dlg, docs));
+        ASSERT_TRUE(RunUntil([&] { return DocumentTitle(dlg) == u"Docs"; }));
+        script.answers = {{u"Docs", Utf8ToWide(docs)}};
+        dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].caption, "Add bookmark?");
+        EXPECT_EQ(script.seen[0].name, u"Docs");
+        EXPECT_EQ(WideToUtf8(script.seen[0].url), docs);
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"Other", u"http://other.example/"), 0);
+
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        ASSERT_TRUE(WaitForRows(dlg, "Docs|" + docs + "\nOther|http://other.example/"));
+        SaveScreenshot(dlg, "bookmarks-page");
+
+        // An edited bookmark is stored anew, at the end.
+        script = {{{u"Docs", u"http://docs.example/new"}}, {}};
+        Click(dlg, "#CCVD_Edit", 0);
+        ASSERT_TRUE(WaitForRows(dlg, "Other|http://other.example/\nDocs|http://docs.example/new"));
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].caption, "Edit bookmark");
+        EXPECT_EQ(WideToUtf8(script.seen[0].url), docs);
+
+        // A pair already stored is refused, and the dialog comes back with the stored values.
+        script = {{{u"Docs", u"http://docs.example/new"}, {}}, {}};
+        Click(dlg, "#CCVD_Edit", 0);
+        ASSERT_TRUE(RunUntil([&] { return script.seen.size() == 2; }));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"Bookmark already exist"});
+        EXPECT_EQ(script.seen[1].name, u"Other");
+        EXPECT_EQ(script.seen[1].url, u"http://other.example/");
+
+        boxes = {GTK_RESPONSE_CANCEL, {}};
+        Click(dlg, "#CCVD_Delete", 0);
+        ASSERT_TRUE(RunUntil([&] { return boxes.texts.size() == 1; }));
+        EXPECT_EQ(boxes.texts[0], "Delete bookmark?");
+        RunFor(300);
+        EXPECT_EQ(Evaluate(dlg, kRows),
+                  "Other|http://other.example/\nDocs|http://docs.example/new");
+
+        boxes = {GTK_RESPONSE_OK, {}};
+        Click(dlg, "#CCVD_Delete", 0);
+        ASSERT_TRUE(WaitForRows(dlg, "Docs|http://docs.example/new"));
+    });
+    // They are in the settings file, for the next start.
+    CCorvaneAppConfig next;
+    ASSERT_EQ(next.GetBookmarks().size(), 1u);
+    EXPECT_EQ(next.GetBookmarks()[0].url.Str(), u"http://docs.example/new");
+}
+
+TEST_F(BookmarksPageTest, HandWrittenSettingsAndMarkupShowAsText) {
+    std::ofstream(SettingsFile())
+        << "[Features]\r\nBookmarks=A \\-\\ http://a.example/ \\-\\ "
+           "<b id=\"bold\">B</b> \"&amp; \\-\\ http://b.example/?q=\"x\"&y<z \\-\\\r\n";
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        ASSERT_TRUE(WaitForRows(dlg,
+                                "A|http://a.example/\n<b id=\"bold\">B</b> \"&amp;|"
+                                "http://b.example/?q=\"x\"&y<z"));
+        EXPECT_EQ(Evaluate(dlg, "document.getElementById('bold') === null"), "true");
+        // The buttons carry the stored texts: Delete finds and removes exactly that pair.
+        Click(dlg, "#CCVD_Delete", 1);
+        ASSERT_TRUE(WaitForRows(dlg, "A|http://a.example/"));
+    });
+}
+
+// A web page never gets the list, and its look-alike buttons, clicked by a person or by its
+// own script, reach no handler.
+TEST_F(BookmarksPageTest, WebPagesReachNeitherTheListNorTheHandlers) {
+    server.Handle("/fake", {200,
+                            "text/html",
+                            "<title>Bookmarks</title><body><button id='CCVD_Delete' type='button' "
+                            "name='A' url='u1' style='width:200px;height:80px'>Delete</button>"
+                            "<script>onload = () => document.getElementById('CCVD_Delete')"
+                            ".click();</script></body>",
+                            {}});
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"A", u"u1"), 0);
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        dlg.Navigate(Utf8ToWide(server.Url("/fake")).c_str());
+        ASSERT_TRUE(WaitForLocation(dlg, server.Url("/fake")));
+        RunFor(300);
+        EXPECT_EQ(dlg.m_nHtmlResID, IDR_HTML_BOOKMARKS) << "the list is still due";
+        EXPECT_EQ(Evaluate(dlg, "document.querySelector('table') === null"), "true");
+        Click(dlg, "#CCVD_Delete", 0);
+        RunFor(500);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(dlg.m_pConfig->GetBookmarks().size(), 1u);
+    });
+}
