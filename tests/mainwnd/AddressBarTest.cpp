@@ -230,7 +230,9 @@ TEST_F(MainWindowTest, FramesKeepTheTopLevelAddressAndTheZoom) {
             return std::abs(webkit_web_view_get_zoom_level(View(dlg)) - 96.0 / 168.0) < 1e-6;
         }));
         EXPECT_TRUE(WaitForLocation(dlg, server.Url("/framed")));
-        // A frame loaded later zooms the page again and leaves the box on the top-level page.
+        // A frame loaded later zooms the page again and puts the box back on the top-level
+        // page, over whatever was typed meanwhile.
+        SetAddressText(dlg, u"typed meanwhile");
         webkit_web_view_set_zoom_level(View(dlg), 0.3);
         webkit_web_view_evaluate_javascript(View(dlg),
                                             "document.querySelector('iframe').src = '/late'", -1,
@@ -239,7 +241,7 @@ TEST_F(MainWindowTest, FramesKeepTheTopLevelAddressAndTheZoom) {
         EXPECT_TRUE(RunUntil([&] {
             return std::abs(webkit_web_view_get_zoom_level(View(dlg)) - 96.0 / 168.0) < 1e-6;
         }));
-        EXPECT_EQ(AddressText(dlg), server.Url("/framed"));
+        EXPECT_TRUE(RunUntil([&] { return AddressText(dlg) == server.Url("/framed"); }));
         CString current;
         dlg.GetCurrentUrl(current);
         EXPECT_EQ(WideToUtf8(current.GetString()), server.Url("/framed"));
