@@ -2,24 +2,16 @@
 
 #include <utility>
 
-namespace {
-
-std::u16string AsciiLower(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return lower;
-}
-
-std::u16string_view Text(BSTR text) {
-    return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
-}
-
-}  // namespace
+#include "platform/com/AsciiCase.h"
 
 CHtmlElement::CHtmlElement(Attributes attributes, Inserter inserter)
-    : m_inserter(std::move(inserter)) {
-    for (auto& [name, value] : attributes) m_attributes.emplace(AsciiLower(name), std::move(value));
+    : m_attributes(std::move(attributes)), m_inserter(std::move(inserter)) {}
+
+// HTML matches attribute names ignoring ASCII case.
+const std::u16string* CHtmlElement::Attribute(std::u16string_view name) const {
+    for (const auto& [attribute, value] : m_attributes)
+        if (EqualsIgnoringAsciiCase<char16_t>(attribute, name)) return &value;
+    return nullptr;
 }
 
 HRESULT CHtmlElement::QueryInterface(REFIID riid, void** ppvObject) {
@@ -47,13 +39,12 @@ HRESULT CHtmlElement::getAttribute(BSTR strAttributeName, LONG, VARIANT* Attribu
     if (!AttributeValue) return E_POINTER;
     VariantInit(AttributeValue);
     if (!strAttributeName) return E_INVALIDARG;
-    const auto found = m_attributes.find(AsciiLower(Text(strAttributeName)));
-    if (found == m_attributes.end()) {
+    const std::u16string* value = Attribute(BstrText(strAttributeName));
+    if (!value) {
         AttributeValue->vt = VT_NULL;
         return S_OK;
     }
-    const std::u16string& value = found->second;
-    BSTR text = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+    BSTR text = SysAllocStringLen(value->data(), static_cast<UINT>(value->size()));
     if (!text) return E_OUTOFMEMORY;
     AttributeValue->vt = VT_BSTR;
     AttributeValue->bstrVal = text;
@@ -61,12 +52,12 @@ HRESULT CHtmlElement::getAttribute(BSTR strAttributeName, LONG, VARIANT* Attribu
 }
 
 HRESULT CHtmlElement::get_id(BSTR* p) {
-    const auto found = m_attributes.find(u"id");
-    return ReturnString(found == m_attributes.end() ? std::u16string_view() : found->second, p);
+    const std::u16string* id = Attribute(u"id");
+    return ReturnString(id ? std::u16string_view(*id) : std::u16string_view(), p);
 }
 
 HRESULT CHtmlElement::insertAdjacentHTML(BSTR where, BSTR html) {
     if (!where || !html) return E_INVALIDARG;
     if (!m_inserter) return E_NOTIMPL;
-    return m_inserter(Text(where), Text(html)) ? S_OK : E_FAIL;
+    return m_inserter(BstrText(where), BstrText(html)) ? S_OK : E_FAIL;
 }

@@ -15,7 +15,6 @@ public:
     // Adds markup at a position of the element in the page; false when the page is gone.
     using Inserter = std::function<bool(std::u16string_view where, std::u16string_view html)>;
 
-    // Attribute names are kept in ASCII lower case, as HTML matches them.
     explicit CHtmlElement(Attributes attributes, Inserter inserter = nullptr);
     CHtmlElement(const CHtmlElement&) = delete;
     CHtmlElement& operator=(const CHtmlElement&) = delete;
@@ -31,6 +30,8 @@ public:
 
 private:
     ~CHtmlElement() = default;
+    // The value of the attribute of that name; null when the element has none.
+    const std::u16string* Attribute(std::u16string_view name) const;
 
     ULONG m_refs = 1;
     Attributes m_attributes;

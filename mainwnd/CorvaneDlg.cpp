@@ -84,7 +84,7 @@ CString AttributeText(IHTMLElement* element, LPCWSTR name) {
     VARIANT value;
     VariantInit(&value);
     if (element && SUCCEEDED(element->getAttribute(attribute, 0, &value)) && value.vt == VT_BSTR)
-        text = CString(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
+        text = CString(std::u16string(BstrText(value.bstrVal)));
     VariantClear(&value);
     SysFreeString(attribute);
     return text;
@@ -249,8 +249,7 @@ void CCorvaneDlg::OnAddBookmark() {
     if (FAILED(GetDHtmlDocument(&document)) || !document) return;
     BSTR title = nullptr;
     document->get_title(&title);
-    CBookmarkDlg dialog(u"Add bookmark?", CString(title ? title : u"", SysStringLen(title)), url,
-                        nullptr);
+    CBookmarkDlg dialog(u"Add bookmark?", CString(std::u16string(BstrText(title))), url, nullptr);
     if (dialog.DoModal() == IDOK) {
         if (!m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl))
             AfxMessageBox(kBookmarkExists, MB_OK);
@@ -274,7 +273,7 @@ void CCorvaneDlg::OpenBookmarksPage() {
 bool CCorvaneDlg::IsBookmarksPage(BSTR title) const {
     CString current;
     GetCurrentUrl(current);
-    return title && std::u16string_view(title, SysStringLen(title)) == kBookmarksTitle &&
+    return title && BstrText(title) == kBookmarksTitle &&
            current == ResourceUrl(IDR_HTML_BOOKMARKS);
 }
 

@@ -46,7 +46,7 @@ std::u16string SourceId(DISPPARAMS* params, CComPtr<IHTMLElement>& element) {
                                                           reinterpret_cast<void**>(&event))) ||
         FAILED(event->get_srcElement(&element)) || !element || FAILED(element->get_id(&id)))
         return {};
-    std::u16string text = id ? std::u16string(id, SysStringLen(id)) : std::u16string();
+    std::u16string text(BstrText(id));
     SysFreeString(id);
     return text;
 }

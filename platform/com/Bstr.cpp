@@ -51,8 +51,6 @@ UINT SysStringLen(BSTR s) {
 }
 
 HRESULT VarBstrCmp(BSTR left, BSTR right, LCID, ULONG) {
-    const std::u16string_view a(left ? left : u"", SysStringLen(left));
-    const std::u16string_view b(right ? right : u"", SysStringLen(right));
-    const int order = a.compare(b);
+    const int order = BstrText(left).compare(BstrText(right));
     return order < 0 ? VARCMP_LT : order > 0 ? VARCMP_GT : VARCMP_EQ;
 }

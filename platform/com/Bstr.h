@@ -1,6 +1,8 @@
 // BSTR: UTF-16 text preceded by its length in bytes, so it may hold embedded NULs.
 #pragma once
 
+#include <string_view>
+
 #include "platform/com/Types.h"
 
 // Points at the text; the 4-byte byte count sits just before it, a NUL just after it.
@@ -14,6 +16,10 @@ BSTR SysAllocStringLen(const OLECHAR* s, UINT len);
 void SysFreeString(BSTR s);
 // Length in UTF-16 units, embedded NULs included; 0 for null.
 UINT SysStringLen(BSTR s);
+// The whole text, embedded NULs included; empty for null.
+inline std::u16string_view BstrText(BSTR s) {
+    return s ? std::u16string_view(s, SysStringLen(s)) : std::u16string_view();
+}
 
 constexpr HRESULT VARCMP_LT = 0;
 constexpr HRESULT VARCMP_EQ = 1;

@@ -27,9 +27,26 @@ TEST(Companion, RegisteredOnceWithZero) {
 }
 
 // The program is made to live in a folder of the test's own, so that each case finds its own
-// KVRDL.ocx. Each runs in a child process: a crash fails the case instead of the whole program,
-// and the exit status tells whether the module was loaded (10 + calls) or not (0).
-TEST(Companion, UnusableModuleIsLeftAlone) {
+// KVRDL.ocx. Each case runs in a child process: a crash fails the case instead of the whole
+// program, and the exit status tells what was loaded. The program's path and the death-test
+// style are put back however a case ends.
+class CompanionInItsFolder : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+    void TearDown() override {
+        GetProgramModule()->path = m_programPath;
+        GTEST_FLAG_SET(death_test_style, m_style);
+    }
+
+    static void PlaceProgram(const std::string& path) { GetProgramModule()->path = path; }
+
+private:
+    const std::string m_style = GTEST_FLAG_GET(death_test_style);
+    const std::string m_programPath = GetProgramModule()->path;
+};
+
+// Exit status: 10 + calls when the module was loaded, 0 when not.
+TEST_F(CompanionInItsFolder, UnusableModuleIsLeftAlone) {
     const std::string built = CompanionBesideProgram();
     const std::string nearMiss =
         (std::filesystem::path(built).parent_path() / "NoExport.ocx").string();
@@ -57,16 +74,12 @@ TEST(Companion, UnusableModuleIsLeftAlone) {
          [&](const std::string& target) { std::filesystem::copy_file(nearMiss, target); }, 10},
     };
 
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "fast");
-    Module* program = GetProgramModule();
-    const std::string programPath = program->path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder folder;
         const std::string module = folder.Path() + "/KVRDL.ocx";
         c.make(module);
-        program->path = folder.Path() + "/Veltrisk";
+        PlaceProgram(folder.Path() + "/Veltrisk");
         EXPECT_EXIT(
             {
                 CCorvaneApp app;
@@ -75,14 +88,12 @@ TEST(Companion, UnusableModuleIsLeftAlone) {
                 std::exit(record ? 10 + record->calls : 0);
             },
             testing::ExitedWithCode(c.exitCode), "");
-        program->path = programPath;
     }
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The program's path must fit the 260-unit buffer whole: a cut path ends inside a folder name,
 // and the folder before it is not the program's.
-TEST(Companion, LoadedOnlyFromTheProgramsOwnFolder) {
+TEST_F(CompanionInItsFolder, LoadedOnlyFromTheProgramsOwnFolder) {
     const std::string built = CompanionBesideProgram();
     ASSERT_TRUE(std::filesystem::exists(built)) << "the build puts the test companion at " << built;
     struct Case {
@@ -99,10 +110,6 @@ TEST(Companion, LoadedOnlyFromTheProgramsOwnFolder) {
         {"far over", 340, 0},
     };
 
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "fast");
-    Module* program = GetProgramModule();
-    const std::string programPath = program->path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder root;
@@ -113,8 +120,8 @@ TEST(Companion, LoadedOnlyFromTheProgramsOwnFolder) {
         std::filesystem::create_directories(folder);
         for (const std::string& at : {parent, folder})
             std::filesystem::copy_file(built, at + "/KVRDL.ocx");
-        program->path = folder + "/Veltrisk";
-        ASSERT_EQ(program->path.size(), c.programPathLength);
+        PlaceProgram(folder + "/Veltrisk");
+        ASSERT_EQ(GetProgramModule()->path.size(), c.programPathLength);
         EXPECT_EXIT(
             {
                 CCorvaneApp app;
@@ -127,7 +134,5 @@ TEST(Companion, LoadedOnlyFromTheProgramsOwnFolder) {
                 std::exit((loaded(folder) ? 1 : 0) + (loaded(parent) ? 2 : 0));
             },
             testing::ExitedWithCode(c.exitCode), "");
-        program->path = programPath;
     }
-    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -15,6 +15,7 @@
 #include "res/ProgramResources.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/Screenshot.h"
 
 namespace {
@@ -41,21 +42,6 @@ void OnDialogShown(HWND dialog) {
     if (g_onShown && GetDlgItem(dialog, IDC_BOOKMARK_NAME)) g_onShown(dialog);
 }
 
-// Answers the open message box with OK and remembers its text.
-gboolean AnswerMessageBox(gpointer data) {
-    auto* messages = static_cast<std::vector<std::string>*>(data);
-    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
-        if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data)))
-            continue;
-        gchar* text = nullptr;
-        g_object_get(l->data, "text", &text, nullptr);
-        messages->push_back(text ? text : "");
-        g_free(text);
-        gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
 class BookmarkDlgTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { SetProgramResources(ProgramResources()); }
@@ -77,14 +63,14 @@ protected:
                 RunFor(300);
                 EXPECT_TRUE(SaveWidgetShot(GetWindowWidget(window), screenshot));
             }
-            const guint answering = g_timeout_add(20, AnswerMessageBox, &seen.messages);
+            MessageBoxAnswerer boxes(GTK_RESPONSE_OK);
             for (const Step& step : steps) {
                 SetWindowTextW(GetDlgItem(window, IDC_BOOKMARK_NAME), step.name.c_str());
                 SetWindowTextW(GetDlgItem(window, IDC_BOOKMARK_URL), step.url.c_str());
                 SendMessageW(window, WM_COMMAND, IDOK, 0);
                 seen.openAfterStep.push_back(IsWindow(window) && IsWindowVisible(window));
             }
-            g_source_remove(answering);
+            seen.messages = boxes.texts;
             if (IsWindow(window) && IsWindowVisible(window))
                 SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
         };

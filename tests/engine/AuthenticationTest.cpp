@@ -27,6 +27,12 @@ struct LoginCase {
     const char* title;
 };
 
+// The server's /private page asks for this login and refuses any other.
+void ServePrivatePage(TestServer& server, const Login& login) {
+    server.Handle("/private", {200, "text/html", kWelcome, {}});
+    server.RequireBasicAuth("/private", login.first, login.second, kRefused);
+}
+
 std::optional<CFakeSite::Login> Wide(const std::optional<Login>& login) {
     if (!login) return std::nullopt;
     return CFakeSite::Login{Utf8ToWide(login->first), Utf8ToWide(login->second)};
@@ -45,8 +51,7 @@ TEST_F(AuthenticationTest, SiteAnswersTheServersDemandForCredentials) {
         SCOPED_TRACE(c.name);
         // A server of its own each time: WebKit keeps credentials for the session.
         TestServer protectedServer;
-        protectedServer.Handle("/private", {200, "text/html", kWelcome, {}});
-        protectedServer.RequireBasicAuth("/private", c.expected.first, c.expected.second, kRefused);
+        ServePrivatePage(protectedServer, c.expected);
         site->calls.clear();
         site->logins.clear();
         for (const std::optional<Login>& answer : c.answers) site->logins.push_back(Wide(answer));
@@ -65,8 +70,7 @@ TEST_F(AuthenticationTest, SiteAnswersTheServersDemandForCredentials) {
 
 TEST_F(AuthenticationTest, WithoutASiteThePageShowsTheServersRefusal) {
     ASSERT_EQ(control->SetClientSite(nullptr), S_OK);
-    server.Handle("/private", {200, "text/html", kWelcome, {}});
-    server.RequireBasicAuth("/private", "user", "secret", kRefused);
+    ServePrivatePage(server, {"user", "secret"});
     ASSERT_TRUE(Load(server.Url("/private")));
     EXPECT_EQ(DocumentTitle(), "Refused");
     EXPECT_TRUE(server.Logins().empty());
@@ -87,10 +91,7 @@ void PressOkSoon(HWND prompt) {
 TEST_F(AuthenticationTest, TwoViewsAskingAtOnceGetOnePromptAtATime) {
     const Login user{"user", "secret"};
     TestServer otherServer;
-    for (TestServer* s : {&server, &otherServer}) {
-        s->Handle("/private", {200, "text/html", kWelcome, {}});
-        s->RequireBasicAuth("/private", user.first, user.second, kRefused);
-    }
+    for (TestServer* s : {&server, &otherServer}) ServePrivatePage(*s, user);
     site->logins = {Wide(user), Wide(user)};
     // Each prompt stays up until the other view's demand has surely come.
     site->onPrompt = [&](HWND prompt) {
@@ -120,8 +121,7 @@ TEST_F(AuthenticationTest, TwoViewsAskingAtOnceGetOnePromptAtATime) {
 }
 
 TEST_F(AuthenticationTest, PromptEndsAsCancelWhenItsViewGoesElsewhere) {
-    server.Handle("/private", {200, "text/html", kWelcome, {}});
-    server.RequireBasicAuth("/private", "user", "secret", kRefused);
+    ServePrivatePage(server, {"user", "secret"});
     server.Handle("/elsewhere", {200, "text/html", "<title>Elsewhere</title>", {}});
     site->logins = {Wide(Login{"user", "secret"})};
     // The person types another address while the prompt is up.
@@ -139,10 +139,7 @@ TEST_F(AuthenticationTest, PromptEndsAsCancelWhenItsViewGoesElsewhere) {
 TEST_F(AuthenticationTest, ViewClosedWhileItsRequestWaitsIsDropped) {
     const Login user{"user", "secret"};
     TestServer otherServer;
-    for (TestServer* s : {&server, &otherServer}) {
-        s->Handle("/private", {200, "text/html", kWelcome, {}});
-        s->RequireBasicAuth("/private", user.first, user.second, kRefused);
-    }
+    for (TestServer* s : {&server, &otherServer}) ServePrivatePage(*s, user);
     site->logins = {Wide(user), Wide(user)};
     CComPtr<CRecordingSink> otherSink;
     otherSink.Attach(new CRecordingSink);

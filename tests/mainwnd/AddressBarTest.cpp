@@ -45,10 +45,6 @@ GtkWidget* ArrowButton(GtkWidget* widget) {
     return found;
 }
 
-WebKitWebView* View(CCorvaneDlg& dialog) {
-    return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
-}
-
 }  // namespace
 
 TEST_F(MainWindowTest, HistoryKeepsTheLastSevenDistinctAddressesNewestFirst) {

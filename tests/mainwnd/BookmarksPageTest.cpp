@@ -15,6 +15,7 @@
 #include "platform/win/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestServer.h"
 #include "tests/app/TempFolder.h"
 
@@ -51,54 +52,6 @@ void OnDialogShown(HWND dialog) {
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
-// Message boxes are answered with `response` as they come; their texts are kept.
-struct MessageBoxes {
-    int response = GTK_RESPONSE_OK;
-    std::vector<std::string> texts;
-};
-
-gboolean AnswerMessageBoxes(gpointer data) {
-    auto* boxes = static_cast<MessageBoxes*>(data);
-    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
-        if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data)))
-            continue;
-        gchar* text = nullptr;
-        g_object_get(l->data, "text", &text, nullptr);
-        boxes->texts.push_back(text ? text : "");
-        g_free(text);
-        gtk_dialog_response(GTK_DIALOG(l->data), boxes->response);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
-WebKitWebView* View(CCorvaneDlg& dialog) {
-    return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
-}
-
-// The page's answer to a script, as text; "(failed)" when it threw.
-std::string Evaluate(CCorvaneDlg& dialog, const std::string& script) {
-    struct Outcome {
-        bool done = false;
-        std::string text = "(failed)";
-    } outcome;
-    webkit_web_view_evaluate_javascript(
-        View(dialog), script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<Outcome*>(data);
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-            if (value) {
-                g_autofree char* text = jsc_value_to_string(value);
-                out->text = text;
-                g_object_unref(value);
-            }
-            out->done = true;
-        },
-        &outcome);
-    RunUntil([&] { return outcome.done; });
-    return outcome.text;
-}
-
 // The title of the dialog's current document, once the engine knows it.
 std::u16string DocumentTitle(CCorvaneDlg& dialog) {
     CComPtr<IHTMLDocument2> document;
@@ -115,22 +68,6 @@ constexpr char kRows[] =
     "Array.from(document.querySelectorAll('tr')).map(r => { const a = r.querySelector('a'); "
     "return a.textContent + '|' + a.getAttribute('href'); }).join('\\n')";
 
-// A real click, through the X server, on the index-th element matching the selector.
-void Click(CCorvaneDlg& dialog, const std::string& selector, int index) {
-    const std::string center = Evaluate(
-        dialog, "(() => { const r = document.querySelectorAll('" + selector + "')[" +
-                    std::to_string(index) +
-                    "].getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
-                    "Math.round(r.top + r.height / 2); })()");
-    int x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(center.c_str(), "%d %d", &x, &y), 2) << center;
-    gint left = 0, top = 0;
-    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(View(dialog))), &left, &top);
-    const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
-                                std::to_string(top + y) + " click 1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 class BookmarksPageTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -138,13 +75,28 @@ protected:
         m_app.m_pszProfileName = _wcsdup(Utf8ToWide(SettingsFile()).c_str());
         SetDialogShownHook(&OnDialogShown);
         g_script = &script;
-        answering = g_timeout_add(20, AnswerMessageBoxes, &boxes);
     }
     void TearDown() override {
-        g_source_remove(answering);
         g_script = nullptr;
         SetDialogShownHook(nullptr);
         MainWindowTest::TearDown();
+    }
+
+    // A real click, through the X server, on the index-th element matching the selector.
+    static void Click(CCorvaneDlg& dialog, const std::string& selector, int index) {
+        const std::string center = Evaluate(
+            dialog,
+            "(() => { const r = document.querySelectorAll('" + selector + "')[" +
+                std::to_string(index) +
+                "].getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
+                "Math.round(r.top + r.height / 2); })()");
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(center.c_str(), "%d %d", &x, &y), 2) << center;
+        gint left = 0, top = 0;
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(View(dialog))), &left, &top);
+        const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                                    std::to_string(top + y) + " click 1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     std::string SettingsFile() const { return folder.Path() + "/AppSettings.ini"; }
@@ -165,8 +117,7 @@ protected:
 
     TempFolder folder;
     BookmarkDialogScript script;
-    MessageBoxes boxes;
-    guint answering = 0;
+    MessageBoxAnswerer boxes{GTK_RESPONSE_OK};
     TestServer server;
 };
 
@@ -208,7 +159,8 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
         EXPECT_EQ(script.seen[1].name, u"Other");
         EXPECT_EQ(script.seen[1].url, u"http://other.example/");
 
-        boxes = {GTK_RESPONSE_CANCEL, {}};
+        boxes.response = GTK_RESPONSE_CANCEL;
+        boxes.texts.clear();
         Click(dlg, "#CCVD_Delete", 0);
         ASSERT_TRUE(RunUntil([&] { return boxes.texts.size() == 1; }));
         EXPECT_EQ(boxes.texts[0], "Delete bookmark?");
@@ -216,7 +168,8 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
         EXPECT_EQ(Evaluate(dlg, kRows),
                   "Other|http://other.example/\nDocs|http://docs.example/new");
 
-        boxes = {GTK_RESPONSE_OK, {}};
+        boxes.response = GTK_RESPONSE_OK;
+        boxes.texts.clear();
         Click(dlg, "#CCVD_Delete", 0);
         ASSERT_TRUE(WaitForRows(dlg, "Docs|http://docs.example/new"));
     });

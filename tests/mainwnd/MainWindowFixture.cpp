@@ -73,6 +73,33 @@ GtkWidget* MainWindowTest::TopLevel(CCorvaneDlg& dialog) {
     return GetWindowWidget(dialog.m_hWnd);
 }
 
+WebKitWebView* MainWindowTest::View(CCorvaneDlg& dialog) {
+    return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
+}
+
+std::string MainWindowTest::Evaluate(CCorvaneDlg& dialog, const std::string& script) {
+    struct Outcome {
+        bool done = false;
+        std::string text = "(failed)";
+    } outcome;
+    webkit_web_view_evaluate_javascript(
+        View(dialog), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<Outcome*>(data);
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+            if (value) {
+                g_autofree char* text = jsc_value_to_string(value);
+                out->text = text;
+                g_object_unref(value);
+            }
+            out->done = true;
+        },
+        &outcome);
+    RunUntil([&] { return outcome.done; });
+    return outcome.text;
+}
+
 void MainWindowTest::PressKey(const char* key) {
     const std::string command = std::string("xdotool key --clearmodifiers ") + key;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
@@ -24,6 +25,9 @@ protected:
     static std::string LocationUrl(CCorvaneDlg& dialog);
     static bool WaitForLocation(CCorvaneDlg& dialog, const std::string& url);
     static GtkWidget* TopLevel(CCorvaneDlg& dialog);
+    static WebKitWebView* View(CCorvaneDlg& dialog);
+    // The page's answer to a script, as text; "(failed)" when it threw.
+    static std::string Evaluate(CCorvaneDlg& dialog, const std::string& script);
     // Real key presses through the X server, to the window that has the focus.
     static void PressKey(const char* key);
     static void SaveScreenshot(CCorvaneDlg& dialog, const std::string& name);
