@@ -45,7 +45,7 @@ bool ProgramProcess::Start(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{m_folder.Path() + "/Veltrisk"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     gchar** env = g_get_environ();
-    const std::string home = m_folder.Path() + "/home";
+    const std::string home = HomeFolder();
     env = g_environ_setenv(env, "HOME", home.c_str(), TRUE);
     env = g_environ_setenv(env, "XDG_CONFIG_HOME", (home + "/.config").c_str(), TRUE);
     env = g_environ_setenv(env, "VELTRISK_PROBE_REPORT",
@@ -70,8 +70,12 @@ bool ProgramProcess::Running() {
     return false;
 }
 
+std::string ProgramProcess::HomeFolder() const {
+    return m_folder.Path() + "/home";
+}
+
 std::string ProgramProcess::SettingsFolder() const {
-    return m_folder.Path() + "/home/.config/" + kCompanyFolder + "/" + kProgramFolder;
+    return HomeFolder() + "/.config/" + kCompanyFolder + "/" + kProgramFolder;
 }
 
 std::string ProgramProcess::CompanionReport() const {

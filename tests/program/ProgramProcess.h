@@ -23,6 +23,9 @@ public:
     // The exit status once it has ended, -1 before.
     int ExitStatus() const { return m_status; }
 
+    // The folder the program file lies in, and the home folder it is given.
+    const std::string& ProgramFolder() const { return m_folder.Path(); }
+    std::string HomeFolder() const;
     // The folder AppSettings.ini belongs in.
     std::string SettingsFolder() const;
     // What the probe companion wrote, one line per registration.

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/MainLoop.h"
 #include "support/TestServer.h"
@@ -92,9 +95,37 @@ protected:
         ProgramProcess::Xdotool("key --clearmodifiers Return");
     }
 
+    // Opens the File menu with a click and chooses its item-th entry (1 for the first).
+    static void ChooseFromFileMenu(const std::string& window, int item) {
+        ProgramProcess::Xdotool("mousemove --window " + window + " 18 12 click 1");
+        RunFor(300);
+        for (int i = 0; i < item; ++i) ProgramProcess::Xdotool("key --clearmodifiers Down");
+        ProgramProcess::Xdotool("key --clearmodifiers Return");
+    }
+
+    // Top of the page area in the window: below the menu bar and the address band.
+    int PageTop(const std::string& window) {
+        return WindowGeometry(window).height - ReportedSize(server)->height;
+    }
+
     TestServer server;
     ProgramProcess program;
 };
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file below folder whose name is name.
+std::vector<std::string> FilesNamed(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) found.push_back(entry.path().string());
+    return found;
+}
 
 }  // namespace
 
@@ -145,4 +176,55 @@ TEST_F(ProgramTest, ServerAskingForALoginGetsTheOneTypedIntoTheDialog) {
                              std::pair<std::string, std::string>("ann", "secret")) != logins.end();
         },
         kPageBound));
+}
+
+// File > Add to bookmarks keeps the page in the settings file; File > Bookmarks... lists it, and
+// its link leads back to the page.
+TEST_F(ProgramTest, BookmarkAddedFromTheMenuIsListedAndLeadsBack) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    RunFor(300);
+    ChooseFromFileMenu(window, 2);
+    ASSERT_FALSE(ProgramProcess::FindWindow("^Add bookmark\\?$").empty()) << "no bookmark dialog";
+    Screenshot("program-add-bookmark");
+    // The focus starts on OK.
+    ProgramProcess::Xdotool("key --clearmodifiers Return");
+    const std::string settings = program.SettingsFolder() + "/AppSettings.ini";
+    const std::string stored = "Bookmarks= Start \\-\\ " + server.Url("/start") + " \\-\\ ";
+    EXPECT_TRUE(
+        RunUntil([&] { return FileText(settings).find(stored) != std::string::npos; }, kPageBound))
+        << FileText(settings);
+
+    ChooseFromFileMenu(window, 3);
+    RunFor(1500);
+    Screenshot("program-bookmarks-page");
+    ProgramProcess::Xdotool("mousemove --window " + window + " 25 " +
+                            std::to_string(PageTop(window) + 21) + " click 1");
+    EXPECT_TRUE(RunUntil([&] { return server.CountRequests("/start") == 2; }, kPageBound));
+}
+
+// A page that starts a download by itself gets the save dialog; dismissed, nothing is written.
+TEST_F(ProgramTest, DownloadAPageStartsAsksAndWritesNothingWhenDismissed) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/file", {200,
+                            "application/octet-stream",
+                            "payload",
+                            {{"Content-Disposition", "attachment; filename=\"../KVRDL.ocx\""}}});
+    server.Handle("/hostile",
+                  {200,
+                   "text/html",
+                   "<title>Hostile</title><a id=a href='/file' download='KVRDL.ocx'>x</a>"
+                   "<script>onload = () => document.getElementById('a').click();"
+                   "</script>",
+                   {}});
+    TypeAddress(window, server.Url("/hostile"));
+    ASSERT_FALSE(ProgramProcess::FindWindow("^Save File$").empty()) << "no save dialog";
+    Screenshot("program-save-dialog");
+    ProgramProcess::Xdotool("key --clearmodifiers Escape");
+    RunFor(1000);
+    EXPECT_EQ(ProgramProcess::Xdotool("search --onlyvisible --name '^Save File$'"), "");
+    EXPECT_EQ(FilesNamed(program.HomeFolder(), "KVRDL.ocx"), std::vector<std::string>{});
+    EXPECT_EQ(FilesNamed(program.ProgramFolder(), "KVRDL.ocx"),
+              std::vector<std::string>{program.ProgramFolder() + "/KVRDL.ocx"});
 }
