@@ -76,6 +76,8 @@ HRESULT CWebBrowser::QueryInterface(REFIID riid, void** ppvObject) {
         *ppvObject = static_cast<IConnectionPointContainer*>(this);
     } else if (riid == IID_IHostedControl) {
         *ppvObject = static_cast<IHostedControl*>(this);
+    } else if (riid == IID_WebBrowserObject) {
+        *ppvObject = static_cast<IWebBrowser2*>(this);
     } else {
         return E_NOINTERFACE;
     }
@@ -443,6 +445,9 @@ HRESULT CWebBrowser::CreateControlWindow(HWND parent, const RECT* rect, UINT id,
         DropView();
         return E_FAIL;
     }
+    // A window made for a page's request starts with the empty document its opener can
+    // already script, before anything loads in it.
+    if (s_relatedControl == this) StartDocument();
     *window = m_window;
     return S_OK;
 }
@@ -457,18 +462,14 @@ HRESULT CWebBrowser::Close() {
 
 // --- Geometry
 
-// The client area is the bottom-right part of the parent's window rectangle: only a menu bar
-// lies above it.
 bool CWebBrowser::ControlRect(RECT* rect) const {
+    RECT window{};
+    if (!GetWindowRect(m_window, &window)) return false;
+    POINT topLeft{window.left, window.top};
+    POINT bottomRight{window.right, window.bottom};
     const HWND parent = GetParent(m_window);
-    RECT window{}, parentWindow{}, parentClient{};
-    if (!GetWindowRect(m_window, &window) || !GetWindowRect(parent, &parentWindow) ||
-        !GetClientRect(parent, &parentClient)) {
-        return false;
-    }
-    const LONG x = parentWindow.right - parentClient.right;
-    const LONG y = parentWindow.bottom - parentClient.bottom;
-    *rect = {window.left - x, window.top - y, window.right - x, window.bottom - y};
+    if (!ScreenToClient(parent, &topLeft) || !ScreenToClient(parent, &bottomRight)) return false;
+    *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     return true;
 }
 

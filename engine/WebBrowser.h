@@ -20,6 +20,10 @@
 #include "platform/com/WebBrowserInterfaces.h"
 #include "platform/win/HostedControl.h"
 
+// Asked of a window the host hands back for a new one: the control behind it answers with itself.
+inline constexpr IID IID_WebBrowserObject = {
+    0x5B0C7E21, 0x9A43, 0x4F1D, {0xB6, 0x2E, 0x71, 0xC4, 0x0A, 0x93, 0x5D, 0x18}};
+
 class CWebBrowser final : public CVtableDispatch<IWebBrowser2>,
                           public IConnectionPointContainer,
                           public IHostedControl {
@@ -160,6 +164,13 @@ private:
                                      WebKitJavascriptResult* message, gpointer self);
     static void OnClickMessage(WebKitUserContentManager* content, WebKitJavascriptResult* message,
                                gpointer self);
+    static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+    static void OnClose(WebKitWebView* view, gpointer self);
+
+    // NewWindow2 then NewWindow3; the window the sinks handed back, or null.
+    CComPtr<IDispatch> FireNewWindow(const char* uri, bool userGesture);
+    // The control behind a window handed back for a new one, or null.
+    static CComPtr<CWebBrowser> NewWindowControl(IDispatch* window);
 
     // The top-level document about to load: BeforeNavigate2, then the host's say on how it
     // looks. True when a sink cancelled.
@@ -180,6 +191,11 @@ private:
     bool ControlRect(RECT* rect) const;
     HRESULT GetRectPart(LONG* out, RectPart part) const;
     HRESULT ChangeRect(LONG value, RectChange change);
+
+    // While a page's request for a window is raised: the view it comes from, which a control
+    // made meanwhile must be related to, and that control.
+    static WebKitWebView* s_openerView;
+    static CWebBrowser* s_relatedControl;
 
     ULONG m_refs = 1;
     int m_callbackDepth = 0;

@@ -6,6 +6,7 @@
 #include "engine/AuthenticationQueue.h"
 #include "engine/DownloadPrompt.h"
 #include "engine/EngineScripts.h"
+#include "engine/EventArguments.h"
 #include "engine/FrameDispatch.h"
 #include "engine/HtmlDocument.h"
 #include "engine/PageClicks.h"
@@ -20,32 +21,6 @@ constexpr char kScriptMessageSignal[] = "script-message-received::";
 
 std::u16string FromUtf8(const char* text) {
     return Utf8ToWide(text ? text : "");
-}
-
-VARIANT MakeVariant(VARTYPE vt) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = vt;
-    return v;
-}
-
-VARIANT StringVariant(const char* utf8) {
-    const std::u16string text = FromUtf8(utf8);
-    VARIANT v = MakeVariant(VT_BSTR);
-    v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return v;
-}
-
-VARIANT RefVariant(VARIANT* target) {
-    VARIANT v = MakeVariant(VT_BYREF | VT_VARIANT);
-    v.pvarVal = target;
-    return v;
-}
-
-VARIANT DispatchVariant(IDispatch* dispatch) {
-    VARIANT v = MakeVariant(VT_DISPATCH);
-    v.pdispVal = dispatch;
-    return v;
 }
 
 // Messages come from the engine's own scripts, but what they carry is the page's doing.
@@ -83,7 +58,15 @@ std::string ScriptErrorDetails(JSCValue* message) {
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     RegisterResourceScheme();
     CDownloadPrompt::Register();
-    GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
+    // A window a page opens shares its opener's web process, so that each can script the
+    // other; its scripts and their messages stay its own.
+    WebKitWebView* related = s_openerView;
+    const GObjectPtr<WebKitUserContentManager> ownContent(webkit_user_content_manager_new());
+    GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(
+        g_object_ref_sink(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                 "user-content-manager", ownContent.get(), nullptr)
+                                  : webkit_web_view_new())));
+    if (related) s_relatedControl = this;
     WebKitSettings* settings = webkit_web_view_get_settings(view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Every new-window request is granted, including those a page makes while loading.
@@ -96,6 +79,8 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     g_signal_connect(view.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(view.get(), "script-dialog", G_CALLBACK(OnScriptDialog), this);
     g_signal_connect(view.get(), "authenticate", G_CALLBACK(OnAuthenticate), this);
+    g_signal_connect(view.get(), "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(view.get(), "close", G_CALLBACK(OnClose), this);
     m_watch.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);
@@ -330,14 +315,8 @@ bool CWebBrowser::FireBeforeNavigate2(const char* uri) {
     VARIANT postData = MakeVariant(VT_EMPTY);
     VARIANT headers = MakeVariant(VT_EMPTY);
     VARIANT_BOOL cancel = VARIANT_FALSE;
-    VARIANT cancelRef = MakeVariant(VT_BYREF | VT_BOOL);
-    cancelRef.pboolVal = &cancel;
-    VARIANT args[] = {cancelRef,
-                      RefVariant(&headers),
-                      RefVariant(&postData),
-                      RefVariant(&targetFrameName),
-                      RefVariant(&flags),
-                      RefVariant(&url),
+    VARIANT args[] = {BoolRefVariant(&cancel),      RefVariant(&headers), RefVariant(&postData),
+                      RefVariant(&targetFrameName), RefVariant(&flags),   RefVariant(&url),
                       DispatchVariant(this)};
     Fire(DISPID_BEFORENAVIGATE2, args);
     // Sinks may have put something of their own behind the references.

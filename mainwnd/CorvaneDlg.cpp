@@ -12,6 +12,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/CommonControls.h"
+#include "popup/BrowserWindow.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -200,6 +201,15 @@ BOOL CCorvaneDlg::CreateControlSite(COleControlContainer* container, COleControl
     return CreateCorvaneControlSite(this, container, site);
 }
 
+void CCorvaneDlg::OnNewWindow2(IDispatch**, VARIANT_BOOL* Cancel) {
+    if (Cancel) *Cancel = VARIANT_TRUE;
+}
+
+HRESULT CCorvaneDlg::OnNewWindow3(IDispatch** ppDisp, VARIANT_BOOL*, DWORD, BSTR, BSTR) {
+    auto* window = new CBrowserWindow(this);
+    return window->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDisp));
+}
+
 void CCorvaneDlg::OnBrowserDocumentComplete(IDispatch*, VARIANT*) {
     EndWaitCursor();
     CComPtr<IHTMLDocument2> document;
@@ -332,6 +342,8 @@ const AFX_MSGMAP* CCorvaneDlg::GetThisMessageMap() {
 
 const AFX_EVENTSINKMAP* CCorvaneDlg::GetThisEventSinkMap() {
     static const AFX_EVENTSINKMAP_ENTRY entries[] = {
+        SinkEvent<&CCorvaneDlg::OnNewWindow2>(AFX_IDC_BROWSER, DISPID_NEWWINDOW2),
+        SinkEvent<&CCorvaneDlg::OnNewWindow3>(AFX_IDC_BROWSER, DISPID_NEWWINDOW3),
         SinkEvent<&CCorvaneDlg::OnBrowserDocumentComplete>(AFX_IDC_BROWSER,
                                                            DISPID_DOCUMENTCOMPLETE),
     };

@@ -28,6 +28,10 @@ public:
     static const DHtmlEventMap* GetThisDHtmlEventMap();
 
     void NavigateFromAddressBox();
+    void OnNewWindow2(IDispatch** ppDisp, VARIANT_BOOL* Cancel);
+    // Every window a page opens becomes a pop-up of this program's own.
+    HRESULT OnNewWindow3(IDispatch** ppDisp, VARIANT_BOOL* Cancel, DWORD dwFlags,
+                         BSTR bstrUrlContext, BSTR bstrUrl);
     void OnBrowserDocumentComplete(IDispatch* disp, VARIANT* url);
     void OnClose();
     void OnWindowPosChanged(WINDOWPOS* pos);

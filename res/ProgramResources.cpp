@@ -50,16 +50,17 @@ constexpr DialogTemplate kMainDialog{
     0,
 };
 
-// The caption is the shown page's title.
+// Owned by its opener, so no taskbar entry of its own; hidden until its page is shown.
 constexpr DialogTemplate kPopupDialog{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+        DS_SETFONT | DS_FIXEDSYS,
     0,
+    50,
+    50,
+    840,
+    480,
     0,
-    0,
-    320,
-    200,
-    0,
-    u"",
+    u"Veltrisk",
     8,
     0,
     FALSE,

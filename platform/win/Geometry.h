@@ -12,6 +12,7 @@ using LPCRECT = const RECT*;
 struct POINT {
     LONG x, y;
 };
+using LPPOINT = POINT*;
 
 struct SIZE {
     LONG cx, cy;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/win/FrameExtents.h"
 #include "platform/win/ServerTime.h"
 #include "platform/win/WidgetWindow.h"
 #include "platform/win/WindowRecord.h"
@@ -46,14 +47,19 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    UpdateClientSize(static_cast<Window*>(data), {allocation->width, allocation->height});
+}
+
+// The window manager states the frame by the time it places the window.
+gboolean OnConfigure(GtkWidget* widget, GdkEvent*, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    if (allocation->width == window->clientSize.cx && allocation->height == window->clientSize.cy)
-        return;
-    window->clientSize = {allocation->width, allocation->height};
-    RECT r{};
-    GetWindowRect(window, &r);
-    WINDOWPOS pos{window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, 0};
-    SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    MeasureFrameExtents(widget, window->style);
+    SettleAskedChanges(window);
+    return FALSE;
+}
+
+void OnUnmap(GtkWidget*, gpointer data) {
+    SettleAskedChanges(static_cast<Window*>(data));
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -92,6 +98,8 @@ void ConnectTopLevelSignals(Window* window) {
     g_signal_connect(window->widget, "key-press-event", G_CALLBACK(OnKeyPress), window);
     g_signal_connect(window->widget, "focus-in-event", G_CALLBACK(OnFocusIn), window);
     g_signal_connect(window->widget, "realize", G_CALLBACK(OnRealize), window);
+    g_signal_connect(window->widget, "configure-event", G_CALLBACK(OnConfigure), window);
+    g_signal_connect(window->widget, "unmap", G_CALLBACK(OnUnmap), window);
     g_signal_connect(window->client, "size-allocate", G_CALLBACK(OnClientAllocate), window);
 }
 

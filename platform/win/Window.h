@@ -71,7 +71,11 @@ HWND GetDlgItem(HWND dialog, int id);
 HWND GetAncestorRoot(HWND window);
 
 BOOL GetClientRect(HWND window, LPRECT rect);
+// Top-level windows measure whole, frame included: the window manager's frame, in screen pixels.
 BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL ScreenToClient(HWND window, LPPOINT point);
+// Grows a client rectangle to the whole window a top-level of this style has around it.
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ShowWindow(HWND window, int command);

@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,20 @@ struct WindowClass {
     WNDPROC proc;
 };
 
+// A change asked of a shown top-level, which the window system makes later: it stands for the
+// window's value until the window is seen to change.
+template <typename T>
+struct AskedChange {
+    T value{};
+    T before{};
+    bool pending = false;
+};
+
+// Records are numbered as they are made: one made at a destroyed window's address is told apart.
+std::uint64_t NextWindowSerial();
+
 struct Window {
+    std::uint64_t serial = NextWindowSerial();
     GtkWidget* widget = nullptr;  // top-level: the GtkWindow; child: the control's widget
     GtkWidget* client = nullptr;  // top-level: the GtkLayout holding child windows
     GtkWidget* menuBar = nullptr;
@@ -24,8 +39,11 @@ struct Window {
     UINT id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};        // child: in the parent's client area
-    SIZE clientSize{};  // top-level: the client size last reported with WM_SIZE
+    RECT rect{};                      // child: in the parent's client area
+    SIZE clientSize{};                // top-level: the client size last reported with WM_SIZE
+    AskedChange<POINT> askedOrigin;   // top-level, shown: the GtkWindow's position
+    AskedChange<SIZE> askedSize;      // top-level, shown: the GtkWindow's size
+    std::optional<POINT> seenOrigin;  // top-level, shown: the position last seen on screen
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DLGPROC dlgProc = nullptr;
@@ -45,6 +63,11 @@ Window* WindowFromWidget(GtkWidget* widget);
 void AttachWidget(Window* window, GtkWidget* widget);
 // Child widget geometry from window->rect; zero or negative sizes hide the widget.
 void PlaceChild(Window* window);
+// Keeps a top-level's client size; a change is reported with WM_WINDOWPOSCHANGED (and WM_SIZE).
+void UpdateClientSize(Window* window, SIZE size);
+// A top-level was configured or hidden: asked changes it now shows stop standing for it, and
+// a hidden one keeps its place for when it is shown again.
+void SettleAskedChanges(Window* window);
 
 const WindowClass* FindWindowClass(LPCWSTR name);
 // Dialog controls take the template font.

@@ -77,6 +77,10 @@ HRESULT CRecordingSink::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARA
         params->rgvarg[0].vt == (VT_BYREF | VT_BOOL)) {
         *params->rgvarg[0].pboolVal = VARIANT_TRUE;
     }
+    if (dispIdMember == DISPID_NEWWINDOW3 && newWindow && params->cArgs == 5 &&
+        params->rgvarg[4].vt == (VT_BYREF | VT_DISPATCH)) {
+        *params->rgvarg[4].ppdispVal = newWindow();
+    }
     events.push_back(event);
     if (onEvent) onEvent(event);
     return S_OK;

@@ -37,6 +37,8 @@ public:
     std::vector<BrowserEvent> events;
     // BeforeNavigate2 sets Cancel for the URLs this answers true for.
     std::function<bool(const std::u16string& url)> cancel;
+    // NewWindow3 hands back what this returns (a counted reference, or null).
+    std::function<IDispatch*()> newWindow;
     // Runs inside each event, after it was recorded.
     std::function<void(const BrowserEvent& event)> onEvent;
 

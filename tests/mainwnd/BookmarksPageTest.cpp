@@ -82,23 +82,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // A real click, through the X server, on the index-th element matching the selector.
-    static void Click(CCorvaneDlg& dialog, const std::string& selector, int index) {
-        const std::string center = Evaluate(
-            dialog,
-            "(() => { const r = document.querySelectorAll('" + selector + "')[" +
-                std::to_string(index) +
-                "].getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
-                "Math.round(r.top + r.height / 2); })()");
-        int x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(center.c_str(), "%d %d", &x, &y), 2) << center;
-        gint left = 0, top = 0;
-        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(View(dialog))), &left, &top);
-        const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
-                                    std::to_string(top + y) + " click 1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
     std::string SettingsFile() const { return folder.Path() + "/AppSettings.ini"; }
 
     bool WaitForRows(CCorvaneDlg& dialog, const std::string& rows) {
@@ -145,7 +128,7 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
 
         // An edited bookmark is stored anew, at the end.
         script = {{{u"Docs", u"http://docs.example/new"}}, {}};
-        Click(dlg, "#CCVD_Edit", 0);
+        Click(View(dlg), "#CCVD_Edit", 0);
         ASSERT_TRUE(WaitForRows(dlg, "Other|http://other.example/\nDocs|http://docs.example/new"));
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].caption, "Edit bookmark");
@@ -153,7 +136,7 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
 
         // A pair already stored is refused, and the dialog comes back with the stored values.
         script = {{{u"Docs", u"http://docs.example/new"}, {}}, {}};
-        Click(dlg, "#CCVD_Edit", 0);
+        Click(View(dlg), "#CCVD_Edit", 0);
         ASSERT_TRUE(RunUntil([&] { return script.seen.size() == 2; }));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{"Bookmark already exist"});
         EXPECT_EQ(script.seen[1].name, u"Other");
@@ -161,7 +144,7 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
 
         boxes.response = GTK_RESPONSE_CANCEL;
         boxes.texts.clear();
-        Click(dlg, "#CCVD_Delete", 0);
+        Click(View(dlg), "#CCVD_Delete", 0);
         ASSERT_TRUE(RunUntil([&] { return boxes.texts.size() == 1; }));
         EXPECT_EQ(boxes.texts[0], "Delete bookmark?");
         RunFor(300);
@@ -170,7 +153,7 @@ TEST_F(BookmarksPageTest, AddListEditAndDelete) {
 
         boxes.response = GTK_RESPONSE_OK;
         boxes.texts.clear();
-        Click(dlg, "#CCVD_Delete", 0);
+        Click(View(dlg), "#CCVD_Delete", 0);
         ASSERT_TRUE(WaitForRows(dlg, "Docs|http://docs.example/new"));
     });
     // They are in the settings file, for the next start.
@@ -191,7 +174,7 @@ TEST_F(BookmarksPageTest, HandWrittenSettingsAndMarkupShowAsText) {
                                 "http://b.example/?q=\"x\"&y<z"));
         EXPECT_EQ(Evaluate(dlg, "document.getElementById('bold') === null"), "true");
         // The buttons carry the stored texts: Delete finds and removes exactly that pair.
-        Click(dlg, "#CCVD_Delete", 1);
+        Click(View(dlg), "#CCVD_Delete", 1);
         ASSERT_TRUE(WaitForRows(dlg, "A|http://a.example/"));
     });
 }
@@ -215,7 +198,7 @@ TEST_F(BookmarksPageTest, WebPagesReachNeitherTheListNorTheHandlers) {
         RunFor(300);
         EXPECT_EQ(dlg.m_nHtmlResID, IDR_HTML_BOOKMARKS) << "the list is still due";
         EXPECT_EQ(Evaluate(dlg, "document.querySelector('table') === null"), "true");
-        Click(dlg, "#CCVD_Delete", 0);
+        Click(View(dlg), "#CCVD_Delete", 0);
         RunFor(500);
         EXPECT_TRUE(boxes.texts.empty());
         EXPECT_EQ(dlg.m_pConfig->GetBookmarks().size(), 1u);

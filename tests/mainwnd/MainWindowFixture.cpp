@@ -1,5 +1,6 @@
 #include "mainwnd/MainWindowFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/WebBrowser.h"
@@ -78,12 +79,16 @@ WebKitWebView* MainWindowTest::View(CCorvaneDlg& dialog) {
 }
 
 std::string MainWindowTest::Evaluate(CCorvaneDlg& dialog, const std::string& script) {
+    return Evaluate(View(dialog), script);
+}
+
+std::string MainWindowTest::Evaluate(WebKitWebView* view, const std::string& script) {
     struct Outcome {
         bool done = false;
         std::string text = "(failed)";
     } outcome;
     webkit_web_view_evaluate_javascript(
-        View(dialog), script.c_str(), -1, nullptr, nullptr, nullptr,
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             auto* out = static_cast<Outcome*>(data);
             JSCValue* value =
@@ -98,6 +103,21 @@ std::string MainWindowTest::Evaluate(CCorvaneDlg& dialog, const std::string& scr
         &outcome);
     RunUntil([&] { return outcome.done; });
     return outcome.text;
+}
+
+void MainWindowTest::Click(WebKitWebView* view, const std::string& selector, int index) {
+    const std::string center = Evaluate(
+        view, "(() => { const r = document.querySelectorAll('" + selector + "')[" +
+                  std::to_string(index) +
+                  "].getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
+                  "Math.round(r.top + r.height / 2); })()");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(center.c_str(), "%d %d", &x, &y), 2) << center;
+    gint left = 0, top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view)), &left, &top);
+    const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                                std::to_string(top + y) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 void MainWindowTest::PressKey(const char* key) {

@@ -228,3 +228,43 @@ TEST_F(ProgramTest, DownloadAPageStartsAsksAndWritesNothingWhenDismissed) {
     EXPECT_EQ(FilesNamed(program.ProgramFolder(), "KVRDL.ocx"),
               std::vector<std::string>{program.ProgramFolder() + "/KVRDL.ocx"});
 }
+
+// A click on a page that opens a window gives a pop-up of the program's own, where and as
+// large as the page asked; the pop-up's page closes it again.
+TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/opener",
+                  {200,
+                   "text/html",
+                   "<title>Opener</title><button style='position:fixed;inset:0' onclick=\""
+                   "window.open('/popup', 'p', 'left=100,top=80,width=420,height=300')\">open"
+                   "</button>",
+                   {}});
+    server.Handle("/popup", {200,
+                             "text/html",
+                             "<title>Pop-up</title><button style='position:fixed;inset:0' "
+                             "onclick='window.close()'>close</button><script>onload = () => "
+                             "fetch('/popup-size/' + innerWidth + 'x' + innerHeight)</script>",
+                             {}});
+    TypeAddress(window, server.Url("/opener"));
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/opener") == 1; }, kPageBound));
+    RunFor(500);
+    ProgramProcess::Xdotool("mousemove --window " + window + " 200 " +
+                            std::to_string(PageTop(window) + 100) + " click 1");
+    const std::string popup = ProgramProcess::FindWindow("^Pop-up$");
+    ASSERT_FALSE(popup.empty()) << "no pop-up";
+    EXPECT_TRUE(
+        RunUntil([&] { return server.CountRequests("/popup-size/420x300") == 1; }, kPageBound));
+    const Geometry g = WindowGeometry(popup);
+    EXPECT_EQ(g.x, 100);
+    EXPECT_EQ(g.y, 80);
+    EXPECT_EQ(g.width, 420);
+    EXPECT_EQ(g.height, 300);
+    Screenshot("program-popup");
+    ProgramProcess::Xdotool("mousemove --window " + popup + " 200 150 click 1");
+    EXPECT_TRUE(RunUntil(
+        [] { return ProgramProcess::Xdotool("search --onlyvisible --name '^Pop-up$'").empty(); },
+        kPageBound));
+    EXPECT_TRUE(program.Running());
+}

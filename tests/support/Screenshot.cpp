@@ -2,8 +2,9 @@
 
 #include "support/MainLoop.h"
 
-bool SaveWidgetShot(GtkWidget* widget, const std::string& name) {
-    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+namespace {
+
+bool SaveWindowShot(GdkWindow* window, const std::string& name) {
     if (!window) return false;
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
                                                  gdk_window_get_height(window));
@@ -12,4 +13,14 @@ bool SaveWidgetShot(GtkWidget* widget, const std::string& name) {
     const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
     g_object_unref(shot);
     return saved;
+}
+
+}  // namespace
+
+bool SaveWidgetShot(GtkWidget* widget, const std::string& name) {
+    return SaveWindowShot(widget ? gtk_widget_get_window(widget) : nullptr, name);
+}
+
+bool SaveScreenShot(const std::string& name) {
+    return SaveWindowShot(gdk_get_default_root_window(), name);
 }

@@ -8,3 +8,5 @@
 // Writes the widget's window as <TestOutputDir()>/<name>.png; false when there was nothing to
 // capture or the file could not be written.
 bool SaveWidgetShot(GtkWidget* widget, const std::string& name);
+// The whole screen, every window on it.
+bool SaveScreenShot(const std::string& name);
