@@ -1,11 +1,24 @@
 #include "bookmarks/CorvaneAppConfig.h"
 
+#include <chrono>
+
 #include "platform/afx/WinApp.h"
+#include "platform/win/FileLock.h"
 
 namespace {
 
 constexpr WCHAR kSection[] = u"Features";
 constexpr WCHAR kEntry[] = u"Bookmarks";
+// How long a change waits for another instance's change to the settings file: far longer than
+// any write takes, yet an instance stopped while holding the lock costs a pause, not a hang.
+constexpr std::chrono::seconds kLockWait{10};
+
+// A name or url holding the separator would list as other bookmarks, shifting every later one,
+// and one holding NUL would cut the written value short.
+bool Storable(const CString& text) {
+    return text.Find(CString(CCorvaneAppConfig::kSeparator)) < 0 &&
+           text.Str().find(u'\0') == std::u16string::npos;
+}
 
 // " name \-\ url \-\ ": how one bookmark is appended to the value.
 CString WrittenForm(const CString& name, const CString& url) {
@@ -34,7 +47,11 @@ CString CCorvaneAppConfig::GetBookmarksValue() {
     return m_pApp->GetProfileString(kSection, kEntry, u"");
 }
 
+// Each change holds the profile's lock from its read to its write, so that another instance's
+// change cannot come in between and be written over.
 int CCorvaneAppConfig::AddBookmark(CString name, CString url) {
+    if (!Storable(name) || !Storable(url)) return 0;
+    const CFileLock lock(m_pApp->GetProfileFilePath(), kLockWait);
     CString value = GetBookmarksValue();
     const CString written = WrittenForm(name, url);
     if (value.Find(EntryText(written)) >= 0) return 0;
@@ -43,6 +60,8 @@ int CCorvaneAppConfig::AddBookmark(CString name, CString url) {
 }
 
 int CCorvaneAppConfig::RemoveBookmark(CString name, CString url) {
+    if (!Storable(name) || !Storable(url)) return 0;
+    const CFileLock lock(m_pApp->GetProfileFilePath(), kLockWait);
     CString value = GetBookmarksValue();
     const CString written = WrittenForm(name, url);
     const int at = value.Find(EntryText(written));

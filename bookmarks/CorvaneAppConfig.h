@@ -16,10 +16,11 @@ public:
     ~CCorvaneAppConfig() override;
 
     CString GetBookmarksValue();
-    // Nonzero when the value was written; 0 for a pair already stored or a failed write.
+    // Nonzero when the value was written; 0 for a pair already stored, a name or url holding
+    // the separator or NUL, or a failed write.
     int AddBookmark(CString name, CString url);
-    // Nonzero when the pair was cut out and the value written; 0 for a pair not stored or a
-    // failed write.
+    // Nonzero when the pair was cut out and the value written; 0 for a pair not stored, a name
+    // or url holding the separator or NUL, or a failed write.
     int RemoveBookmark(CString name, CString url);
     std::vector<Bookmark> GetBookmarks();
 

@@ -85,13 +85,17 @@ ProfileStore& CWinApp::Profile() {
     if (m_profile && source == m_profileSource) return *m_profile;
     m_profileSource = std::move(source);
     const std::string hive = CRegistryHive::DefaultHivePath();
-    if (m_pszRegistryKey && !hive.empty())
+    if (m_pszRegistryKey && !hive.empty()) {
+        m_profileFile = hive;
         m_profile = std::make_unique<CRegistryHive>(
             hive, u"software\\" + std::u16string(m_pszRegistryKey) + u"\\" + m_pszAppName);
-    else if (m_pszProfileName && !m_pszRegistryKey)
-        m_profile = std::make_unique<CIniFile>(WideToUtf8(m_pszProfileName));
-    else
+    } else if (m_pszProfileName && !m_pszRegistryKey) {
+        m_profileFile = WideToUtf8(m_pszProfileName);
+        m_profile = std::make_unique<CIniFile>(m_profileFile);
+    } else {
+        m_profileFile.clear();
         m_profile = std::make_unique<CMemoryProfile>();
+    }
     return *m_profile;
 }
 
@@ -104,6 +108,11 @@ CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaul
 BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
     if (!section || !entry || !value) return FALSE;
     return Profile().Write(section, entry, value) ? TRUE : FALSE;
+}
+
+std::string CWinApp::GetProfileFilePath() {
+    Profile();
+    return m_profileFile;
 }
 
 void CWinApp::DoWaitCursor(int code) {

@@ -29,6 +29,9 @@ public:
     void SetRegistryKey(LPCWSTR key);
     CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
     BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
+    // The file holding the profile strings (UTF-8), "" when they are kept in memory: what a
+    // caller that reads, changes and writes back a value locks against other instances.
+    std::string GetProfileFilePath();
     void DoWaitCursor(int code);
     void OnHelp() {}
 
@@ -47,6 +50,7 @@ private:
 
     std::unique_ptr<ProfileStore> m_profile;
     std::u16string m_profileSource;  // what m_profile was made for
+    std::string m_profileFile;       // the file m_profile reads and writes, if any
     int m_nWaitCursorCount = 0;
 };
 

@@ -1,17 +1,24 @@
 #include "platform/win/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr off_t kMaxReadSize = off_t{64} << 20;
+// A temporary file is the target's name, this mark and mkostemp's six letters and digits.
+constexpr std::string_view kTempMark = ".partial-";
+constexpr std::size_t kTempRandomLength = 6;
+constexpr time_t kStaleSeconds = 60 * 60;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -25,12 +32,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool IsTemporaryName(std::string_view entry, std::string_view prefix) {
+    return entry.size() == prefix.size() + kTempRandomLength && entry.starts_with(prefix) &&
+           std::all_of(entry.begin() + prefix.size(), entry.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind.
+// Only our own regular files of that name, older than any write takes, are removed; one that
+// cannot be removed waits for a later write.
+void RemoveStaleTemporaries(const std::string& target) {
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (!folder) return;
+    const std::string prefix = NameOf(target) + std::string(kTempMark);
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsTemporaryName(entry->d_name, prefix)) continue;
+        struct stat st;
+        if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > kStaleSeconds)
+            unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
 // Makes the rename itself durable; failure here does not undo a completed replace.
 void SyncFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -80,6 +118,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty() || path.back() == '/') return false;
+    if (bytes.size() > static_cast<std::size_t>(kMaxReadSize)) return false;
 
     // Replace the file a symbolic link names, not the link (settings files are often linked).
     std::string target = path;
@@ -99,8 +138,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
         mode = st.st_mode & 0777;
     }
 
+    RemoveStaleTemporaries(target);
     std::vector<char> temp(target.begin(), target.end());
-    for (char c : std::string_view(".XXXXXX")) temp.push_back(c);
+    temp.insert(temp.end(), kTempMark.begin(), kTempMark.end());
+    temp.insert(temp.end(), kTempRandomLength, 'X');
     temp.push_back('\0');
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;

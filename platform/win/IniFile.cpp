@@ -92,6 +92,20 @@ bool Contains(std::u16string_view s, std::u16string_view chars) {
     return s.find_first_of(chars) != std::u16string_view::npos;
 }
 
+// A surrogate outside a high-low pair: UTF-8 cannot hold it, so it would read back as U+FFFD.
+bool HasLoneSurrogate(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool high = s[i] >= 0xD800 && s[i] <= 0xDBFF;
+        const bool low = s[i] >= 0xDC00 && s[i] <= 0xDFFF;
+        if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (high || low) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::u16string> CIniFile::Read(std::u16string_view section, std::u16string_view key) {
@@ -110,7 +124,7 @@ std::optional<std::u16string> CIniFile::Read(std::u16string_view section, std::u
 bool CIniFile::Write(std::u16string_view section, std::u16string_view key,
                      std::u16string_view value) {
     using namespace std::string_view_literals;
-    if (Contains(value, u"\r\n\0"sv)) return false;
+    if (Contains(value, u"\r\n\0"sv) || HasLoneSurrogate(value)) return false;
     if (Contains(key, u"=\r\n\0"sv) || Contains(section, u"]\r\n\0"sv)) return false;
     const std::string sectionName(Trim(WideToUtf8(section)));
     const std::string keyName(Trim(WideToUtf8(key)));

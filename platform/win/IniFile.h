@@ -16,10 +16,11 @@ public:
 
     std::optional<std::u16string> Read(std::u16string_view section,
                                        std::u16string_view key) override;
-    // Refuses (false, file untouched) a value with CR, LF or NUL; a key that is blank, holds
-    // '=', CR, LF or NUL, or starts with '[' or ';' (it would read back as a section or a
-    // comment); a section that is blank or holds ']', CR, LF or NUL. Also false when the file
-    // exists but cannot be read, or its folder does not exist.
+    // Refuses (false, file untouched) a value with CR, LF, NUL or an unpaired UTF-16 surrogate
+    // (it would not read back as written); a key that is blank, holds '=', CR, LF or NUL, or
+    // starts with '[' or ';' (it would read back as a section or a comment); a section that is
+    // blank or holds ']', CR, LF or NUL. Also false when the file exists but cannot be read,
+    // its folder does not exist, or the file would grow too large to read back.
     bool Write(std::u16string_view section, std::u16string_view key,
                std::u16string_view value) override;
 

@@ -2,49 +2,20 @@
 // values exactly as written (the registry's way).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bookmarks/CorvaneAppConfig.h"
 #include "platform/afx/WinApp.h"
 #include "platform/com/TextConv.h"
-#include "tests/app/TempFolder.h"
+#include "tests/bookmarks/BookmarkStoreFixture.h"
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
-
-Pairs Listed(CCorvaneAppConfig& store) {
-    Pairs pairs;
-    for (const Bookmark& b : store.GetBookmarks()) pairs.emplace_back(b.name.Str(), b.url.Str());
-    return pairs;
-}
-
-class BookmarkStoreTest : public testing::Test {
+class BookmarkStoreTest : public BookmarkStoreFixture {
 protected:
-    BookmarkStoreTest() {
-        std::free(const_cast<LPWSTR>(app.m_pszProfileName));
-        app.m_pszProfileName = _wcsdup(Utf8ToWide(SettingsFile()).c_str());
-    }
-
-    std::string SettingsFile() const { return folder.Path() + "/AppSettings.ini"; }
-
-    std::string FileText() const {
-        std::ifstream in(SettingsFile(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     void SetValue(const std::u16string& value) {
         ASSERT_TRUE(app.WriteProfileString(u"Features", u"Bookmarks", value.c_str()));
     }
-
-    TempFolder folder;
-    CWinApp app{u"Veltrisk"};
-    CCorvaneAppConfig store;
 };
 
 TEST_F(BookmarkStoreTest, WorkedExampleStepByStep) {
