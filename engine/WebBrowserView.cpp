@@ -12,6 +12,7 @@
 #include "engine/PageClicks.h"
 #include "engine/ResourceScheme.h"
 #include "engine/WebBrowser.h"
+#include "engine/WebProcessSandbox.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/WidgetWindow.h"
 
@@ -56,6 +57,7 @@ std::string ScriptErrorDetails(JSCValue* message) {
 // --- The view
 
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
+    EnableWebProcessSandbox();
     RegisterResourceScheme();
     CDownloadPrompt::Register();
     // A window a page opens shares its opener's web process, so that each can script the

@@ -20,6 +20,7 @@ public:
     bool Start(const std::vector<std::string>& arguments);
     // True while the program runs; reaps it once it has ended.
     bool Running();
+    GPid Pid() const { return m_pid; }
     // The exit status once it has ended, -1 before.
     int ExitStatus() const { return m_status; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/WebProcessSandbox.h"
 #include "support/MainLoop.h"
 #include "support/TestServer.h"
 #include "tests/program/ProgramProcess.h"
@@ -125,6 +126,34 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.path().filename() == name) found.push_back(entry.path().string());
     return found;
+}
+
+// The processes below pid, any depth.
+std::vector<int> Descendants(int pid) {
+    std::vector<int> found{pid};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+            const std::size_t close = line.rfind(')');
+            int parent = -1;
+            if (close == std::string::npos ||
+                std::sscanf(line.c_str() + close + 1, " %*c %d", &parent) != 1)
+                continue;
+            if (parent == found[i]) found.push_back(std::stoi(name));
+        }
+    }
+    found.erase(found.begin());
+    return found;
+}
+
+std::string Link(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
 }
 
 }  // namespace
@@ -267,4 +296,26 @@ TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
         [] { return ProgramProcess::Xdotool("search --onlyvisible --name '^Pop-up$'").empty(); },
         kPageBound));
     EXPECT_TRUE(program.Running());
+}
+
+// Pages run in WebKit's sandbox wherever the machine allows it: the web process that holds them
+// lives in namespaces of its own.
+TEST_F(ProgramTest, PagesRunSandboxedWhereTheMachineAllowsIt) {
+    if (!CanSandboxWebProcesses()) GTEST_SKIP() << "this machine forbids the sandbox's namespaces";
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    int webProcesses = 0;
+    for (const int pid : Descendants(program.Pid())) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("WebKitWebProces", 0) != 0) continue;
+        ++webProcesses;
+        for (const char* ns : {"pid", "net"}) {
+            EXPECT_NE(Link("/proc/" + std::to_string(pid) + "/ns/" + ns),
+                      Link(std::string("/proc/self/ns/") + ns))
+                << ns << " namespace of web process " << pid;
+        }
+    }
+    EXPECT_GT(webProcesses, 0) << "no web process found below the program";
 }

@@ -1,0 +1,10 @@
+// WebKit's sandbox for the web processes, which hold the pages: on wherever this machine lets
+// it run. WebKit starts them through bubblewrap and ends the whole program when that fails, so
+// the same kind of confinement is tried first.
+#pragma once
+
+// On the default web context, once per process, before its first web process starts.
+void EnableWebProcessSandbox();
+
+// Whether bubblewrap can make the namespaces the sandbox needs here.
+bool CanSandboxWebProcesses();
