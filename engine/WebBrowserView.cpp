@@ -61,13 +61,12 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     RegisterResourceScheme();
     CDownloadPrompt::Register();
     // A window a page opens shares its opener's web process, so that each can script the
-    // other; its scripts and their messages stay its own.
+    // other. WebKit runs its pages with the opener's user content, whatever the view is given:
+    // the opener's engine scripts serve them, and their messages reach the opener's control.
     WebKitWebView* related = s_openerView;
-    const GObjectPtr<WebKitUserContentManager> ownContent(webkit_user_content_manager_new());
-    GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(
-        g_object_ref_sink(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                 "user-content-manager", ownContent.get(), nullptr)
-                                  : webkit_web_view_new())));
+    GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr)
+                : webkit_web_view_new())));
     if (related) s_relatedControl = this;
     WebKitSettings* settings = webkit_web_view_get_settings(view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);

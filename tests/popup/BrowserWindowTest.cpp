@@ -212,6 +212,16 @@ const Forwarded kForwarded[] = {
     {"put_Resizable", E_UNEXPECTED, [](IWebBrowser2* b) { return b->put_Resizable(VARIANT_TRUE); }},
 };
 
+TEST_F(FacadeTest, MakesAHiddenPopupWhosePagesScrollAndKeepTheirKeys) {
+    EXPECT_EQ(facade->m_nRefCount, 1);
+    EXPECT_EQ(dialog->m_pBrowserWindow, facade);
+    EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(dialog->m_dwHostFlags, DOCHOSTUIFLAG_NO3DBORDER) << "pages get scroll bars";
+    EXPECT_TRUE(dialog->m_nFlags & WF_NOISDIALOGMSG) << "Enter and Esc are the page's";
+    EXPECT_NE(dialog->m_dwSinkCookie, 0u) << "the listener is connected at once";
+    EXPECT_EQ(CWnd::GetWindowText(dialog->m_hWnd).Str(), u"Veltrisk");
+}
+
 TEST_F(FacadeTest, PassesEveryOtherMemberToTheControlAndFallsBackWithoutOne) {
     for (const Forwarded& row : kForwarded) {
         fake.calls.clear();

@@ -29,6 +29,12 @@ std::string Caption(HWND window) {
 
 class PopupWindowTest : public MainWindowTest {
 protected:
+    static void SetUpTestSuite() {
+        MainWindowTest::SetUpTestSuite();
+        // Classic scroll bars take room in the page, so the page can tell that it has one.
+        g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+    }
+
     PopupWindowTest() {
         server.Handle("/opener", {200, "text/html", kOpener, {}});
         server.Handle("/popup", {200, "text/html", kPopup, {}});
@@ -107,9 +113,10 @@ TEST_F(PopupWindowTest, OpensWhereAndAsLargeAsThePageAskedOwnedByItsOpener) {
         WebKitWebView* view = PopupWatcher::View(popup);
         EXPECT_EQ(Evaluate(view, "window.opener.document.title"), "Opener");
         EXPECT_EQ(Evaluate(dlg, "window.popup.document.title"), "Pop-up page");
-        // Scroll bars take room beside a page taller than the window.
-        g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
-        EXPECT_EQ(Evaluate(view, "document.documentElement.scrollHeight > innerHeight"), "true");
+        // A page taller than the window gets a scroll bar, which takes room beside it.
+        EXPECT_EQ(Evaluate(view, "innerWidth - document.documentElement.clientWidth > 0"), "true");
+        EXPECT_TRUE(RunUntil([&] { return gtk_window_is_active(window) != FALSE; }))
+            << "the new pop-up has the focus";
         RunFor(300);
         EXPECT_TRUE(SaveScreenShot("popup-in-front-of-main-window"));
     });
