@@ -204,3 +204,44 @@ TEST_F(BookmarksPageTest, WebPagesReachNeitherTheListNorTheHandlers) {
         EXPECT_EQ(dlg.m_pConfig->GetBookmarks().size(), 1u);
     });
 }
+
+// Titles a hostile page may carry go through File > Add to bookmarks and the bookmarks page
+// as plain text, and the settings file keeps every earlier bookmark. (A title holding the
+// separator is refused by the dialog itself.)
+TEST_F(BookmarksPageTest, HostileTitlesAreKeptAsText) {
+    const std::string huge(1 << 20, 'x');
+    const std::vector<std::string> titles = {
+        huge,
+        "<img id=injected src=x onerror=\"document.title='ran'\"> &lt; \x01\x1b[31m",
+        "[Features]\nBookmarks=gone",
+    };
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"Before", u"http://before.example/"), 0);
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const std::string path = "/hostile" + std::to_string(i);
+            std::string escaped;
+            for (char c : titles[i]) escaped += c == '<' ? std::string("&lt;") : std::string(1, c);
+            server.Handle(path, {200, "text/html", "<title>" + escaped + "</title>page", {}});
+            dlg.Navigate(Utf8ToWide(server.Url(path)).c_str());
+            ASSERT_TRUE(WaitForLocation(dlg, server.Url(path)));
+            ASSERT_TRUE(RunUntil([&] { return DocumentTitle(dlg).size() > 4; })) << path;
+            const std::u16string title = DocumentTitle(dlg);
+            script = {{{title, Utf8ToWide(server.Url(path))}}, {}};
+            dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
+            ASSERT_EQ(script.seen.size(), 1u) << path;
+            EXPECT_EQ(script.seen[0].name, title) << "the page's title is proposed as it is";
+        }
+        CCorvaneAppConfig stored;
+        const std::vector<Bookmark> bookmarks = stored.GetBookmarks();
+        ASSERT_FALSE(bookmarks.empty());
+        EXPECT_EQ(bookmarks[0].name.Str(), u"Before");
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        ASSERT_TRUE(RunUntil([&] {
+            return Evaluate(dlg, "document.querySelectorAll('tr').length") ==
+                   std::to_string(bookmarks.size());
+        }));
+        EXPECT_EQ(Evaluate(dlg, "document.getElementById('injected') === null"), "true");
+        EXPECT_EQ(Evaluate(dlg, "document.title"), "Bookmarks");
+    });
+}
