@@ -19,9 +19,11 @@ void InsertIntoBody(WebKitWebView* view, std::u16string_view where, std::u16stri
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "where", "s", WideToUtf8(where).c_str());
     g_variant_dict_insert(&arguments, "html", "s", WideToUtf8(html).c_str());
-    webkit_web_view_call_async_javascript_function(view, kInsertIntoBody, -1,
-                                                   g_variant_dict_end(&arguments), kEngineWorld,
-                                                   nullptr, nullptr, nullptr, nullptr);
+    // WebKit reads the arguments but does not take the floating reference: ours to drop.
+    GVariant* parameters = g_variant_ref_sink(g_variant_dict_end(&arguments));
+    webkit_web_view_call_async_javascript_function(
+        view, kInsertIntoBody, -1, parameters, kEngineWorld, nullptr, nullptr, nullptr, nullptr);
+    g_variant_unref(parameters);
 }
 
 }  // namespace

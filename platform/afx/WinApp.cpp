@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,13 @@
 namespace {
 
 CWinApp* g_app = nullptr;
-std::vector<LPWSTR> g_argv;
+
+// The arguments live as long as the process, as Windows keeps them: never destroyed, so that
+// whatever still points into them at exit finds them there.
+std::vector<LPWSTR>& Arguments() {
+    static auto* arguments = new std::vector<LPWSTR>;
+    return *arguments;
+}
 
 // The file name without its extension, however long the program's path: the buffer grows
 // until the path fits.
@@ -102,7 +109,11 @@ ProfileStore& CWinApp::Profile() {
 CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
     if (!section || !entry) return CString(defaultValue);
     std::optional<std::u16string> value = Profile().Read(section, entry);
-    return value ? CString(std::move(*value)) : CString(defaultValue);
+    if (!value) return CString(defaultValue);
+    // Windows hands a profile value over as a C string: a NUL in the stored text ends it, and
+    // a value read whole would not survive being written back.
+    value->resize(std::min(value->size(), value->find(u'\0')));
+    return CString(std::move(*value));
 }
 
 BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
@@ -145,18 +156,20 @@ HINSTANCE AfxGetResourceHandle() {
 void AfxEnableControlContainer() {}
 
 int AfxArgc() {
-    return static_cast<int>(g_argv.size());
+    return static_cast<int>(Arguments().size());
 }
 
 LPWSTR* AfxArgv() {
-    return g_argv.data();
+    return Arguments().data();
 }
 
 void AfxSetCommandLine(int argc, char** argv) {
-    static std::vector<LPWSTR> earlier;
-    earlier.insert(earlier.end(), g_argv.begin(), g_argv.end());
-    g_argv.clear();
-    for (int i = 0; i < argc; ++i) g_argv.push_back(_wcsdup(Utf8ToWide(argv[i]).c_str()));
+    // Earlier arguments stay too: what the program kept of them still points there.
+    static auto* earlier = new std::vector<LPWSTR>;
+    std::vector<LPWSTR>& arguments = Arguments();
+    earlier->insert(earlier->end(), arguments.begin(), arguments.end());
+    arguments.clear();
+    for (int i = 0; i < argc; ++i) arguments.push_back(_wcsdup(Utf8ToWide(argv[i]).c_str()));
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -31,7 +31,7 @@ GdkPixbuf* DecodePng(const IconImage& image) {
 }  // namespace
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    static std::map<std::pair<HINSTANCE, LPCWSTR>, Icon*> loaded;
+    static auto& loaded = *new std::map<std::pair<HINSTANCE, LPCWSTR>, Icon*>;
     if (auto it = loaded.find({instance, name}); it != loaded.end()) return it->second;
     HRSRC resource = FindResourceW(instance, name, MAKEINTRESOURCEW(RT_GROUP_ICON));
     const auto* group =

@@ -71,6 +71,13 @@ GtkWidget* CreateMenuBar(Window* window, HMENU menu) {
     return bar;
 }
 
+BOOL DestroyMenu(HMENU menu) {
+    if (!menu) return FALSE;
+    for (const Menu::Item& item : menu->items) DestroyMenu(item.popup);
+    delete menu;
+    return TRUE;
+}
+
 HMENU GetMenu(HWND handle) {
     Window* window = LiveWindow(handle);
     return window ? window->menu : nullptr;

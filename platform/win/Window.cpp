@@ -115,6 +115,7 @@ BOOL DestroyWindow(HWND handle) {
     g_object_set_data(G_OBJECT(window->widget), kWindowKey, nullptr);
     if (window->ownsWidget) gtk_widget_destroy(window->widget);
     DestroyNotify(window, WM_NCDESTROY);
+    DestroyMenu(window->menu);
     delete window;
     return TRUE;
 }

@@ -98,6 +98,8 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 HMENU GetMenu(HWND window);
+// With its submenus. A window destroys its own menu as it goes.
+BOOL DestroyMenu(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);

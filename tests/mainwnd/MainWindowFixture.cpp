@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/WebBrowser.h"
 #include "platform/com/Apartment.h"
@@ -78,19 +79,25 @@ WebKitWebView* MainWindowTest::View(CCorvaneDlg& dialog) {
     return WEBKIT_WEB_VIEW(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
 }
 
-std::string MainWindowTest::Evaluate(CCorvaneDlg& dialog, const std::string& script) {
-    return Evaluate(View(dialog), script);
+std::string MainWindowTest::Evaluate(CCorvaneDlg& dialog, const std::string& script,
+                                     int timeoutMs) {
+    return Evaluate(View(dialog), script, timeoutMs);
 }
 
-std::string MainWindowTest::Evaluate(WebKitWebView* view, const std::string& script) {
+std::string MainWindowTest::Evaluate(WebKitWebView* view, const std::string& script,
+                                     int timeoutMs) {
     struct Outcome {
         bool done = false;
         std::string text = "(failed)";
-    } outcome;
+    };
+    // Shared with the answer, which may come after a wait that gave up has returned.
+    auto outcome = std::make_shared<Outcome>();
     webkit_web_view_evaluate_javascript(
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<Outcome*>(data);
+            const std::unique_ptr<std::shared_ptr<Outcome>> owner(
+                static_cast<std::shared_ptr<Outcome>*>(data));
+            Outcome* out = owner->get();
             JSCValue* value =
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
             if (value) {
@@ -100,9 +107,9 @@ std::string MainWindowTest::Evaluate(WebKitWebView* view, const std::string& scr
             }
             out->done = true;
         },
-        &outcome);
-    RunUntil([&] { return outcome.done; });
-    return outcome.text;
+        new std::shared_ptr<Outcome>(outcome));
+    RunUntil([&] { return outcome->done; }, timeoutMs);
+    return outcome->text;
 }
 
 void MainWindowTest::Click(WebKitWebView* view, const std::string& selector, int index) {

@@ -27,8 +27,10 @@ protected:
     static GtkWidget* TopLevel(CCorvaneDlg& dialog);
     static WebKitWebView* View(CCorvaneDlg& dialog);
     // The page's answer to a script, as text; "(failed)" when it threw.
-    static std::string Evaluate(CCorvaneDlg& dialog, const std::string& script);
-    static std::string Evaluate(WebKitWebView* view, const std::string& script);
+    static std::string Evaluate(CCorvaneDlg& dialog, const std::string& script,
+                                int timeoutMs = 10000);
+    static std::string Evaluate(WebKitWebView* view, const std::string& script,
+                                int timeoutMs = 10000);
     // A real click, through the X server, on the index-th element matching the selector.
     static void Click(WebKitWebView* view, const std::string& selector, int index);
     // Real key presses through the X server, to the window that has the focus.

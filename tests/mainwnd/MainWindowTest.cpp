@@ -34,7 +34,9 @@ TEST_F(MainWindowTest, OpensWithCaptionIconMenuAndBlankPage) {
         ASSERT_NE(dlg.m_hIcon, nullptr);
         EXPECT_EQ(dlg.SendMessage(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(dlg.m_hIcon));
         EXPECT_EQ(dlg.SendMessage(WM_GETICON, ICON_SMALL), reinterpret_cast<LRESULT>(dlg.m_hIcon));
-        EXPECT_NE(gtk_window_get_icon_list(window), nullptr);
+        GList* icons = gtk_window_get_icon_list(window);
+        EXPECT_NE(icons, nullptr);
+        g_list_free(icons);
 
         HMENU bar = GetMenu(dlg.m_hWnd);
         ASSERT_EQ(GetMenuItemCount(bar), 1);

@@ -1,14 +1,11 @@
 #include "popup/FakeBrowser.h"
 
-// Itself as a browser; the connection-point container answers with an odd success code, which
-// a caller must not take for the interface.
+// Itself as a browser; the connection-point container answers with an odd success code and no
+// interface, which a caller must not take for the interface.
 HRESULT FakeBrowser::QueryInterface(REFIID riid, void** ppvObject) {
     if (!ppvObject) return E_POINTER;
     *ppvObject = nullptr;
-    if (IsEqualGUID(riid, IID_IConnectionPointContainer)) {
-        *ppvObject = this;
-        return S_FALSE;
-    }
+    if (IsEqualGUID(riid, IID_IConnectionPointContainer)) return S_FALSE;
     for (const IID* own : {&IID_IUnknown, &IID_IDispatch, &IID_IWebBrowser, &IID_IWebBrowserApp,
                            &IID_IWebBrowser2}) {
         if (IsEqualGUID(riid, *own)) {

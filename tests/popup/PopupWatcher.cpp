@@ -41,6 +41,12 @@ void PopupWatcher::OnNewWindow3(DISPPARAMS* params) {
     if (!window || !window->m_pDialog) return;
     const HWND popup = window->m_pDialog->m_hWnd;
     m_popups.push_back({window, popup, GetParent(popup)});
+    if (WebKitWebView* view = View(popup)) {
+        m_popups.back().viewWatched = true;
+        ++s_liveViews;
+        g_object_weak_ref(
+            G_OBJECT(view), [](gpointer, GObject*) { --s_liveViews; }, nullptr);
+    }
     Advise(window->m_pDialog->m_pBrowserApp, popup);
 }
 

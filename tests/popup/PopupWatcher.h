@@ -21,6 +21,8 @@ public:
         // Whether the window was still shown when the page's close request had been answered.
         bool visibleAfterClosing = false;
         bool closing = false;
+        // Whether its view is counted in LiveViews until finalized.
+        bool viewWatched = false;
     };
 
     PopupWatcher() = default;
@@ -31,6 +33,8 @@ public:
     const std::vector<Popup>& Popups() const { return m_popups; }
     // The view of a pop-up whose window still exists, or null.
     static WebKitWebView* View(HWND popup);
+    // Views of watched pop-ups not yet finalized, by any watcher.
+    static int LiveViews() { return s_liveViews; }
 
 private:
     // A listener per control, so that events tell which pop-up they came from.
@@ -52,6 +56,7 @@ private:
     void OnNewWindow3(DISPPARAMS* params);
     void OnWindowClosing(HWND window);
 
+    static inline int s_liveViews = 0;
     std::vector<Popup> m_popups;
     std::vector<std::unique_ptr<Source>> m_sources;
 };

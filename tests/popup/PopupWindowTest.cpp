@@ -2,6 +2,8 @@
 // script and close windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mainwnd/CorvaneDlg.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
@@ -212,12 +214,20 @@ TEST_F(PopupWindowTest, AStormOfPopupsLeavesNoneBehind) {
                               {}});
     RunAtOpener([&](CCorvaneDlg& dlg) {
         constexpr int kPopups = 200;
-        Evaluate(dlg, "for (let i = 0; i < " + std::to_string(kPopups) +
-                          "; ++i) window.open('/closer', 'w' + i, 'width=200,height=100'); 'done'");
+        Evaluate(dlg,
+                 "for (let i = 0; i < " + std::to_string(kPopups) +
+                     "; ++i) window.open('/closer', 'w' + i, 'width=200,height=100'); 'done'",
+                 60000);
         EXPECT_TRUE(RunUntil([&] { return watcher.Popups().size() == kPopups; }, 60000))
             << watcher.Popups().size() << " opened";
         EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }, 60000))
             << CBrowserWindow::LiveCount() << " still alive";
+        const std::vector<PopupWatcher::Popup>& popups = watcher.Popups();
+        EXPECT_EQ(std::count_if(popups.begin(), popups.end(),
+                                [](const auto& popup) { return popup.viewWatched; }),
+                  kPopups);
+        EXPECT_TRUE(RunUntil([] { return PopupWatcher::LiveViews() == 0; }, 10000))
+            << PopupWatcher::LiveViews() << " of their views still alive";
         EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
     });
 }

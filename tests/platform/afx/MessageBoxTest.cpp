@@ -28,6 +28,7 @@ gboolean AnswerBox(gpointer data) {
         seen->text = text ? text : "";
         g_free(text);
         gtk_dialog_response(GTK_DIALOG(l->data), seen->response);
+        g_list_free(l);
         return G_SOURCE_REMOVE;
     }
     return G_SOURCE_CONTINUE;
