@@ -157,7 +157,7 @@ bool CIniFile::Write(std::u16string_view section, std::u16string_view key,
         // After the section's last non-blank line, so blank lines before the next section stay.
         const TextLine& after = lines[location.lastContent];
         out.append(file.substr(0, after.end));
-        if (after.end == after.textEnd) out += newline;  // the last line had no line ending
+        if (after.end == file.size()) out += MissingLineEnd(file, newline);
         out += keyName;
         out += '=';
         out += valueText;
@@ -165,7 +165,7 @@ bool CIniFile::Write(std::u16string_view section, std::u16string_view key,
         out.append(file.substr(after.end));
     } else {
         out = data;
-        if (!out.empty() && out.back() != '\n') out += newline;
+        out += MissingLineEnd(file, newline);
         out += '[';
         out += sectionName;
         out += ']';

@@ -202,12 +202,12 @@ bool CRegistryHive::Write(std::u16string_view section, std::u16string_view key,
     } else if (location.key != npos) {
         const TextLine& after = lines[location.lastContent];
         out.append(file.substr(0, after.end));
-        if (after.end == after.textEnd) out += '\n';
+        if (after.end == file.size()) out += MissingLineEnd(file, "\n");
         out += Encode(key) + '=' + Encode(value) + '\n';
         out.append(file.substr(after.end));
     } else {
         out = data.empty() ? std::string(kHeader) : data;
-        if (out.back() != '\n') out += '\n';
+        out += MissingLineEnd(out, "\n");
         out += '[' + Encode(keyPath) + "]\n";
         out += Encode(key) + '=' + Encode(value) + '\n';
     }

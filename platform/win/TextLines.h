@@ -7,7 +7,8 @@
 #include <vector>
 
 // [begin, end) is the whole line with its line ending; [textBegin, textEnd) its text, without
-// the line ending (LF or CRLF) nor a byte-order mark starting the file.
+// the line ending (LF, CRLF, or a CR that ends the file) nor a byte-order mark starting the
+// file.
 struct TextLine {
     std::size_t begin;
     std::size_t textBegin;
@@ -16,3 +17,7 @@ struct TextLine {
 };
 
 std::vector<TextLine> SplitLines(std::string_view data);
+
+// What a line appended to data must be preceded by: nothing when data is empty or ends with a
+// line feed; after a CR that ends it, the LF alone; otherwise newline.
+std::string_view MissingLineEnd(std::string_view data, std::string_view newline);

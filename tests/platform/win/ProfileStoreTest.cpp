@@ -195,6 +195,27 @@ TEST_F(IniFileTest, KeyAppendedToALastLineWithoutLineEnding) {
     EXPECT_EQ(Get(path_), "[A]\r\nx=3\r\ny=2\r\n");
 }
 
+// A CR ending the file begins a line ending cut short: the line means the same before and after
+// a write completes it.
+TEST_F(IniFileTest, ALastLineEndingInACarriageReturnKeepsItsMeaning) {
+    const struct {
+        const char* file;
+        const char* written;
+    } cases[] = {
+        {"[b\r", "[b\r\ny=2\n"},
+        {"[A]\nx=1\r", "[A]\nx=1\r\n[b]\ny=2\n"},
+        {"[b]\r\nx=1\r", "[b]\r\nx=1\r\ny=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Put(path_, c.file);
+        CIniFile ini(path_);
+        ASSERT_TRUE(ini.Write(u"b", u"y", u"2"));
+        EXPECT_EQ(Get(path_), c.written);
+        EXPECT_EQ(ini.Read(u"B", u"y"), u"2");
+    }
+}
+
 TEST_F(IniFileTest, RefusesLineBreaksAndBadNamesLeavingTheFileUntouched) {
     const std::string before = "[Features]\nHome=old\n";
     Put(path_, before);
