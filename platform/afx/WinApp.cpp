@@ -164,10 +164,8 @@ LPWSTR* AfxArgv() {
 }
 
 void AfxSetCommandLine(int argc, char** argv) {
-    // Earlier arguments stay too: what the program kept of them still points there.
-    static auto* earlier = new std::vector<LPWSTR>;
     std::vector<LPWSTR>& arguments = Arguments();
-    earlier->insert(earlier->end(), arguments.begin(), arguments.end());
+    for (LPWSTR text : arguments) std::free(text);
     arguments.clear();
     for (int i = 0; i < argc; ++i) arguments.push_back(_wcsdup(Utf8ToWide(argv[i]).c_str()));
 }
