@@ -1,5 +1,7 @@
 #include "platform/com/TextConv.h"
 
+#include <type_traits>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -61,6 +63,16 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The end of the run of ASCII starting at from: settings files and addresses are mostly ASCII,
+// which converts unit for unit, in bulk.
+template <typename Char>
+std::size_t AsciiRunEnd(std::basic_string_view<Char> s, std::size_t from) {
+    while (from < s.size() &&
+           static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(s[from])) < 0x80)
+        ++from;
+    return from;
+}
+
 }  // namespace
 
 std::u16string Utf8ToWide(std::string_view utf8) {
@@ -68,6 +80,10 @@ std::u16string Utf8ToWide(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        const std::size_t ascii = AsciiRunEnd(utf8, pos);
+        out.append(utf8.begin() + pos, utf8.begin() + ascii);
+        pos = ascii;
+        if (pos == utf8.size()) break;
         const char32_t cp = DecodeUtf8(utf8, pos);
         if (cp >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
@@ -83,6 +99,10 @@ std::string WideToUtf8(std::u16string_view wide) {
     std::string out;
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
+        const std::size_t ascii = AsciiRunEnd(wide, i);
+        out.append(wide.begin() + i, wide.begin() + ascii);
+        i = ascii;
+        if (i == wide.size()) break;
         char32_t cp = wide[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
             wide[i + 1] <= 0xDFFF) {
