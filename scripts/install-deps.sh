@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Veltrisk need.
+# Installs the Debian 12 packages that building, running and testing Veltrisk need, and any
+# further packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core openbox
   clang-14 libclang-rt-14-dev llvm-14
+  "$@"
 )
 
 missing=()

@@ -1,0 +1,46 @@
+// The floor of the paint benchmarks: one GtkWindow holding one WebKitWebView, nothing else.
+// Usage: bench_bare_window <address> [<address to load on Enter>]
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+
+namespace {
+
+// Veltrisk's main window opens at this size: both paint the same area.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 805;
+
+struct Next {
+    WebKitWebView* view;
+    const char* address;
+};
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* next = static_cast<Next*>(data);
+    if (event->keyval != GDK_KEY_Return || !next->address) return FALSE;
+    webkit_web_view_load_uri(next->view, next->address);
+    next->address = nullptr;
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <address> [<address to load on Enter>]\n", argv[0]);
+        return 2;
+    }
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    Next next{view, argc > 2 ? argv[2] : nullptr};
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &next);
+    webkit_web_view_load_uri(view, argv[1]);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}

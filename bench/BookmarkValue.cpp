@@ -1,0 +1,39 @@
+#include "bench/BookmarkValue.h"
+
+#include <string>
+
+#include "bookmarks/CorvaneAppConfig.h"
+#include "platform/afx/WinApp.h"
+#include "platform/com/TextConv.h"
+
+namespace {
+
+constexpr WCHAR kSection[] = u"Features";
+constexpr WCHAR kEntry[] = u"Bookmarks";
+
+std::u16string Number(int index) {
+    return Utf8ToWide(std::to_string(index));
+}
+
+}  // namespace
+
+CString BenchName(int index) {
+    return CString(u"Bookmark " + Number(index));
+}
+
+CString BenchUrl(int index) {
+    return CString(u"https://example.org/pages/" + Number(index) + u".html");
+}
+
+CString BookmarkValue(int count) {
+    const std::u16string separator = u" " + std::u16string(CCorvaneAppConfig::kSeparator) + u" ";
+    std::u16string value;
+    for (int i = 0; i < count; ++i) {
+        value += u" " + BenchName(i).Str() + separator + BenchUrl(i).Str() + separator;
+    }
+    return CString(value);
+}
+
+bool WriteBookmarkValue(const CString& value) {
+    return AfxGetApp()->WriteProfileString(kSection, kEntry, value) != 0;
+}

@@ -1,0 +1,329 @@
+// Veltrisk side by side with the bare engine and its peers, each launched afresh under an X
+// server of the benchmark's own, programs alternating run by run after one warm-up round:
+//   first-paint    launch to the first paint of a loopback page, and the memory of the whole
+//                  process tree (the program, WebKit's web and network processes) at that moment
+//   typed-address  Enter in the address box to the next page's first paint, against the bare
+//                  window loading the same page on Enter
+//   popup          window.open to the pop-up's first paint, against MiniBrowser
+//   ab             first paint of two builds of Veltrisk (or scripts that run one), to weigh a
+//                  change: bench_paint ab <program A> <program B> [counted runs]
+// Usage: bench_paint [first-paint|typed-address|popup|all] [counted runs]
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/Figures.h"
+#include "bench/PaintServer.h"
+#include "bench/ProcessTree.h"
+#include "bench/ProgramRun.h"
+#include "bench/XvfbDisplay.h"
+
+namespace {
+
+constexpr int kFirstDisplay = 101;
+constexpr int kLastDisplay = 109;
+constexpr int kPaintTimeoutMs = 30000;
+constexpr int kPopupTimeoutMs = 10000;
+// Lets a program finish what follows its first paint before the next step, and the machine
+// settle between runs.
+constexpr int kSettleMs = 500;
+constexpr int kPointerSettleMs = 200;
+// In Veltrisk's window: under the menu bar, in the address box.
+constexpr int kAddressBoxX = 400;
+constexpr int kAddressBoxY = 37;
+// In any program's window: inside the page, below every program's own bars.
+constexpr int kPageX = 400;
+constexpr int kPageY = 400;
+
+constexpr char kVeltrisk[] = "Veltrisk";
+constexpr char kBare[] = "bare window";
+constexpr char kMiniBrowser[] = "MiniBrowser";
+constexpr char kSurf[] = "surf";
+
+struct Contender {
+    const char* name;
+    const char* program;
+    std::vector<std::string> beforeAddress;
+};
+
+const Contender kContenders[] = {
+    {kVeltrisk, BENCH_VELTRISK, {"/URL"}},
+    {kBare, BENCH_BARE_WINDOW, {}},
+    {kMiniBrowser, BENCH_MINIBROWSER, {}},
+    {kSurf, "surf", {}},
+};
+
+struct Goal {
+    const char* scenario;
+    Measure measure;
+    const char* other;
+    double limit;
+};
+
+const Goal kGoals[] = {
+    {"first-paint", Measure::Time, kBare, 1.00},
+    {"first-paint", Measure::Time, kMiniBrowser, 0.85},
+    {"first-paint", Measure::Time, kSurf, 0.85},
+    {"first-paint", Measure::Pss, kMiniBrowser, 0.90},
+    {"typed-address", Measure::Time, kBare, 1.02},
+    {"popup", Measure::Time, kMiniBrowser, 1.00},
+};
+
+std::vector<Contender> Named(const std::vector<const char*>& names) {
+    std::vector<Contender> named;
+    for (const char* name : names) {
+        for (const Contender& contender : kContenders)
+            if (std::string(contender.name) == name) named.push_back(contender);
+    }
+    return named;
+}
+
+bool Installed(const Contender& contender) {
+    if (std::filesystem::exists(contender.program)) return true;
+    g_autofree char* found = g_find_program_in_path(contender.program);
+    return found != nullptr;
+}
+
+std::vector<std::string> Command(const Contender& contender,
+                                 const std::vector<std::string>& addresses) {
+    std::vector<std::string> argv{contender.program};
+    argv.insert(argv.end(), contender.beforeAddress.begin(), contender.beforeAddress.end());
+    argv.insert(argv.end(), addresses.begin(), addresses.end());
+    return argv;
+}
+
+void RunFor(int milliseconds) {
+    bool done = false;
+    g_timeout_add(
+        milliseconds,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &done);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+double MsSince(gint64 start, gint64 end) {
+    return (end - start) / 1000.0;
+}
+
+std::string Token(const char* scenario, int round, const Contender& contender, const char* step) {
+    std::string token =
+        std::string(scenario) + "-" + std::to_string(round) + "-" + contender.name + "-" + step;
+    for (char& c : token)
+        if (c == ' ') c = '_';
+    return token;
+}
+
+// One round of a scenario for one program: a sample, or why there is none.
+using Step = std::function<std::optional<Sample>(const Contender&, int round, std::string* why)>;
+
+class Bench {
+public:
+    Bench() : m_display(kFirstDisplay, kLastDisplay) {}
+
+    // Warm-up round 0, then counted rounds 1..counted, the programs alternating in each.
+    Figures Run(const char* title, const std::vector<Contender>& programs, int counted,
+                const Step& step) {
+        Figures figures(title);
+        for (int round = 0; round <= counted; ++round) {
+            for (const Contender& contender : programs) {
+                const char* name = contender.name;
+                std::string why;
+                if (!Installed(contender)) {
+                    if (round == 0) figures.Fail(name, std::string(contender.program) + " missing");
+                    continue;
+                }
+                std::optional<Sample> sample = step(contender, round, &why);
+                RunFor(kSettleMs);
+                if (!sample) {
+                    figures.Fail(name, why);
+                } else if (round > 0) {
+                    figures.Add(name, *sample);
+                }
+            }
+        }
+        return figures;
+    }
+
+    std::optional<Sample> FirstPaint(const Contender& contender, int round, std::string* why) {
+        const std::string token = Token("fp", round, contender, "page");
+        const ProgramRun run(Command(contender, {m_server.PageUrl(token)}), m_display.Name());
+        const auto report = m_server.WaitFor(token, kPaintTimeoutMs);
+        if (!report) {
+            *why = "no first paint";
+            return std::nullopt;
+        }
+        const TreeMemory memory = ProcessTree::Memory(run.Pid());
+        const auto asked = m_server.Requested(token);
+        return Sample{round, MsSince(run.Started(), report->arrived), memory,
+                      asked ? std::optional(MsSince(run.Started(), *asked)) : std::nullopt};
+    }
+
+    // Veltrisk gets the address typed into its address box; the bare window has it on its
+    // command line. Both get the same real Enter.
+    std::optional<Sample> TypedAddress(const Contender& contender, int round, std::string* why) {
+        const std::string first = Token("ta", round, contender, "first");
+        const std::string typed = Token("ta", round, contender, "typed");
+        const bool isVeltrisk = contender.name == std::string(kVeltrisk);
+        std::vector<std::string> addresses{m_server.PageUrl(first)};
+        if (!isVeltrisk) addresses.push_back(m_server.PageUrl(typed));
+        const ProgramRun run(Command(contender, addresses), m_display.Name());
+        if (!m_server.WaitFor(first, kPaintTimeoutMs)) {
+            *why = "no first paint";
+            return std::nullopt;
+        }
+        RunFor(kSettleMs);
+        const bool ready = isVeltrisk ? run.PointAt(kAddressBoxX, kAddressBoxY) &&
+                                            run.Xdo({"click", "1", "key", "--clearmodifiers",
+                                                     "ctrl+a", "type", m_server.PageUrl(typed)})
+                                      : run.PointAt(kPageX, kPageY);
+        if (!ready) {
+            *why = "xdotool found no window";
+            return std::nullopt;
+        }
+        RunFor(kPointerSettleMs);
+        const gint64 enter = g_get_monotonic_time();
+        run.Xdo({"key", "Return"});
+        const auto report = m_server.WaitFor(typed, kPaintTimeoutMs);
+        if (!report) {
+            *why = "the typed address was never painted";
+            return std::nullopt;
+        }
+        const auto asked = m_server.Requested(typed);
+        return Sample{round, MsSince(enter, report->arrived), std::nullopt,
+                      asked ? std::optional(MsSince(enter, *asked)) : std::nullopt};
+    }
+
+    // The opener's click handler notes the time and calls window.open; the pop-up reports how
+    // long that was ago on the opener's clock once it has painted.
+    std::optional<Sample> Popup(const Contender& contender, int round, std::string* why) {
+        const std::string opener = Token("pp", round, contender, "opener");
+        const std::string popup = Token("pp", round, contender, "popup");
+        const ProgramRun run(Command(contender, {m_server.OpenerUrl(opener, popup)}),
+                             m_display.Name());
+        if (!m_server.WaitFor(opener, kPaintTimeoutMs)) {
+            *why = "no first paint of the opener";
+            return std::nullopt;
+        }
+        RunFor(kSettleMs);
+        if (!run.PointAt(kPageX, kPageY)) {
+            *why = "xdotool found no window";
+            return std::nullopt;
+        }
+        RunFor(kPointerSettleMs);
+        run.Xdo({"click", "1"});
+        const auto report = m_server.WaitFor(popup, kPopupTimeoutMs);
+        if (!report) {
+            *why = m_server.WaitFor(popup + PaintServer::kAskedSuffix, 0)
+                       ? "window.open was called and no pop-up painted"
+                       : "the click never reached the page";
+            return std::nullopt;
+        }
+        if (!report->sinceOpen) {
+            *why = "the pop-up page had no opener";
+            return std::nullopt;
+        }
+        return Sample{round, *report->sinceOpen, std::nullopt, std::nullopt};
+    }
+
+private:
+    XvfbDisplay m_display;
+    PaintServer m_server;
+};
+
+void PrintGoals(const char* scenario, const Figures& figures) {
+    for (const Goal& goal : kGoals) {
+        if (std::string(goal.scenario) != scenario) continue;
+        const auto ratio = figures.Ratio(kVeltrisk, goal.other, goal.measure);
+        const char* what = goal.measure == Measure::Time ? "time" : "PSS";
+        if (!ratio) {
+            std::printf("  goal %s <= %.2f x %s: no figure\n", what, goal.limit, goal.other);
+            continue;
+        }
+        std::printf("  goal %s <= %.2f x %s: %.3f, %s\n", what, goal.limit, goal.other, *ratio,
+                    *ratio <= goal.limit ? "met" : "missed");
+    }
+}
+
+void Report(const char* scenario, const Figures& figures) {
+    figures.Print(kVeltrisk);
+    PrintGoals(scenario, figures);
+    std::fflush(stdout);
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [first-paint|typed-address|popup|all] [counted runs]\n"
+                 "       %s ab <program A> <program B> [counted runs]\n",
+                 program, program);
+    return 2;
+}
+
+int Counted(int argc, char** argv, int at) {
+    return argc > at ? std::max(1, std::atoi(argv[at])) : 5;
+}
+
+void RunNamed(Bench& bench, const std::string& which, int counted) {
+    using namespace std::placeholders;
+    if (which == "all" || which == "first-paint") {
+        Report("first-paint",
+               bench.Run("First paint: launch to the page's first paint; memory of the process "
+                         "tree then",
+                         Named({kVeltrisk, kBare, kMiniBrowser, kSurf}), counted,
+                         std::bind(&Bench::FirstPaint, &bench, _1, _2, _3)));
+    }
+    if (which == "all" || which == "typed-address") {
+        Report("typed-address", bench.Run("Typed address: Enter to the next page's first paint",
+                                          Named({kVeltrisk, kBare}), counted,
+                                          std::bind(&Bench::TypedAddress, &bench, _1, _2, _3)));
+    }
+    if (which == "all" || which == "popup") {
+        Report("popup", bench.Run("Pop-up: window.open to the pop-up's first paint",
+                                  Named({kVeltrisk, kMiniBrowser}), counted,
+                                  std::bind(&Bench::Popup, &bench, _1, _2, _3)));
+    }
+}
+
+// Both take Veltrisk's command line.
+void RunAb(Bench& bench, const char* a, const char* b, int counted) {
+    using namespace std::placeholders;
+    const std::vector<Contender> programs{{"A", a, {"/URL"}}, {"B", b, {"/URL"}}};
+    bench
+        .Run("First paint, A against B", programs, counted,
+             std::bind(&Bench::FirstPaint, &bench, _1, _2, _3))
+        .Print("A");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string which = argc > 1 ? argv[1] : "all";
+    const bool ab = which == "ab";
+    if (ab ? argc < 4
+           : which != "all" && which != "first-paint" && which != "typed-address" &&
+                 which != "popup") {
+        return Usage(argv[0]);
+    }
+    ProcessTree::AdoptOrphans();
+    try {
+        Bench bench;
+        if (ab) {
+            RunAb(bench, argv[2], argv[3], Counted(argc, argv, 4));
+        } else {
+            RunNamed(bench, which, Counted(argc, argv, 2));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_paint: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The loopback server of the paint benchmarks. Its pages report their own first paint (the load
+// event, then two animation frames) by asking for /painted/<token>; the server notes when each
+// report arrives. It runs on the default main context: waiting runs that context.
+#pragma once
+
+#include <glib.h>
+#include <libsoup/soup.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+struct PaintReport {
+    gint64 arrived;  // g_get_monotonic_time() when the report reached the server
+    // A pop-up's own measure: milliseconds on its opener's clock from window.open to the
+    // pop-up's first paint; empty when the page had no opener.
+    std::optional<double> sinceOpen;
+};
+
+class PaintServer {
+public:
+    PaintServer();
+    ~PaintServer();
+    PaintServer(const PaintServer&) = delete;
+    PaintServer& operator=(const PaintServer&) = delete;
+
+    // A page with a heading, text and a table, reporting under token.
+    std::string PageUrl(const std::string& token) const;
+    // A page filled by one button; a click on it opens a pop-up window that reports under
+    // popupToken, and reports popupToken + kAskedSuffix once it has called window.open.
+    std::string OpenerUrl(const std::string& openerToken, const std::string& popupToken) const;
+    static constexpr char kAskedSuffix[] = "-asked";
+
+    // Runs the main context until token is reported, or until the time is up.
+    std::optional<PaintReport> WaitFor(const std::string& token, int milliseconds);
+    // When the page reporting under token was first asked for.
+    std::optional<gint64> Requested(const std::string& token) const;
+
+private:
+    static void Serve(SoupServer* server, SoupServerMessage* message, const char* path,
+                      GHashTable* query, gpointer self);
+    void Record(const std::string& token, GHashTable* query);
+
+    SoupServer* m_server;
+    std::string m_origin;
+    std::map<std::string, PaintReport> m_reports;
+    std::map<std::string, gint64> m_requested;
+};

@@ -1,0 +1,26 @@
+// An X server of the benchmark's own: Xvfb on the first free display of a range, ended with
+// the object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+class XvfbDisplay {
+public:
+    // Tries displays first..last; throws when none starts.
+    XvfbDisplay(int first, int last);
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    // ":<number>", for DISPLAY.
+    const std::string& Name() const { return m_name; }
+
+private:
+    // True once a client can connect, false when the server ended or never answered.
+    bool WaitUntilReady();
+
+    std::string m_name;
+    pid_t m_pid = -1;
+};

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark: Veltrisk side by side with a bare WebKitGTK window,
+# MiniBrowser and surf (first paint and memory, typed address, pop-up), the bookmark store at
+# 100 to 10,000 bookmarks, and the bookmarks page end to end. Each paint benchmark starts an X
+# server of its own on a free display from :101 to :109.
+# Usage: bench/run.sh [build folder, default build] [counted runs, default 5]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+runs="${2:-5}"
+# Figures are taken on a quiet machine: up to 20 minutes for the 1-minute load to drop under 0.7.
+quiet_load=0.7
+quiet_wait_seconds=1200
+
+# With the packages the benchmarks alone need: a peer browser and Google Benchmark.
+"$here/scripts/install-deps.sh" surf libbenchmark-dev
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target bench_paint bench_bookmarks bench_bookmarks_page
+
+load() { cut -d' ' -f1 /proc/loadavg; }
+for ((waited = 0; waited < quiet_wait_seconds; waited += 10)); do
+  awk -v l="$(load)" -v q="$quiet_load" 'BEGIN { exit !(l < q) }' && break
+  sleep 10
+done
+echo "Commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)," \
+     "1-minute load $(load) at the start (quiet below $quiet_load)"
+"$build/bench/bench_paint" all "$runs"
+echo
+"$build/bench/bench_bookmarks"
+echo
+"$build/bench/bench_bookmarks_page" "$runs"
+echo "1-minute load $(load) at the end"
