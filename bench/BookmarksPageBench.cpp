@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kFirstDisplay = 101;
-constexpr int kLastDisplay = 109;
 constexpr int kBookmarks = 10000;
 constexpr int kPollMs = 10;
 constexpr int kSettleMs = 300;
@@ -171,7 +169,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--once") return RunOnce();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     try {
-        const XvfbDisplay display(kFirstDisplay, kLastDisplay);
+        const XvfbDisplay display;
         g_setenv("DISPLAY", display.Name().c_str(), TRUE);
         return RunAll(argv[0], runs);
     } catch (const std::exception& error) {

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kFirstDisplay = 101;
-constexpr int kLastDisplay = 109;
 constexpr int kPaintTimeoutMs = 30000;
 constexpr int kPopupTimeoutMs = 10000;
 // Lets a program finish what follows its first paint before the next step, and the machine
@@ -128,8 +126,6 @@ using Step = std::function<std::optional<Sample>(const Contender&, int round, st
 
 class Bench {
 public:
-    Bench() : m_display(kFirstDisplay, kLastDisplay) {}
-
     // Warm-up round 0, then counted rounds 1..counted, the programs alternating in each.
     Figures Run(const char* title, const std::vector<Contender>& programs, int counted,
                 const Step& step) {

@@ -11,14 +11,16 @@
 
 namespace {
 
+constexpr int kFirstDisplay = 101;
+constexpr int kLastDisplay = 109;
 constexpr char kScreen[] = "1280x1024x24";
 constexpr int kReadyMilliseconds = 10000;
 constexpr int kPollMilliseconds = 20;
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay(int first, int last) {
-    for (int number = first; number <= last; ++number) {
+XvfbDisplay::XvfbDisplay() {
+    for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         // A lock file means another server has, or had, that display.
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
         m_name = ":" + std::to_string(number);
@@ -38,8 +40,8 @@ XvfbDisplay::XvfbDisplay(int first, int last) {
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
-    throw std::runtime_error("no free display from :" + std::to_string(first) +
-                             " to :" + std::to_string(last));
+    throw std::runtime_error("no free display from :" + std::to_string(kFirstDisplay) +
+                             " to :" + std::to_string(kLastDisplay));
 }
 
 XvfbDisplay::~XvfbDisplay() {

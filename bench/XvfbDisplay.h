@@ -8,8 +8,8 @@
 
 class XvfbDisplay {
 public:
-    // Tries displays first..last; throws when none starts.
-    XvfbDisplay(int first, int last);
+    // Tries displays :101 to :109, above those tests and desktops use; throws when none starts.
+    XvfbDisplay();
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
