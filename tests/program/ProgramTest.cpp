@@ -232,6 +232,27 @@ TEST_F(ProgramTest, BookmarkAddedFromTheMenuIsListedAndLeadsBack) {
     EXPECT_TRUE(RunUntil([&] { return server.CountRequests("/start") == 2; }, kPageBound));
 }
 
+// A settings file damaged by a NUL in its bookmarks: what comes before the NUL is kept, and a
+// bookmark added from the File menu is stored after it, not reported as added and then lost.
+TEST_F(ProgramTest, BookmarkAddedToADamagedSettingsFileIsStored) {
+    using namespace std::string_literals;
+    const std::string settings = program.SettingsFolder() + "/AppSettings.ini";
+    std::filesystem::create_directories(program.SettingsFolder());
+    std::ofstream(settings, std::ios::binary)
+        << "[Features]\nBookmarks= Docs \\-\\ http://docs/ \\-\\ \0junk\n"s;
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    RunFor(300);
+    ChooseFromFileMenu(window, 2);
+    ASSERT_FALSE(ProgramProcess::FindWindow("^Add bookmark\\?$").empty()) << "no bookmark dialog";
+    ProgramProcess::Xdotool("key --clearmodifiers Return");
+    const std::string added = " Start \\-\\ " + server.Url("/start") + " \\-\\ ";
+    EXPECT_TRUE(
+        RunUntil([&] { return FileText(settings).find(added) != std::string::npos; }, kPageBound))
+        << FileText(settings);
+    EXPECT_NE(FileText(settings).find("Docs \\-\\ http://docs/ \\-\\ "), std::string::npos);
+}
+
 // A page that starts a download by itself gets the save dialog; dismissed, nothing is written.
 TEST_F(ProgramTest, DownloadAPageStartsAsksAndWritesNothingWhenDismissed) {
     const std::string window = StartOnPage();
