@@ -73,12 +73,7 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Every new-window request is granted, including those a page makes while loading.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-    // Without a GPU, compositing adds a software GL pass to every frame: the main window paints
-    // later and its web process grows. A pop-up keeps WebKit's choice, as without compositing a
-    // view shown while its page loads waits up to half a second for its first frame.
-    if (DisplayRendersInSoftware() && !related)
-        webkit_settings_set_hardware_acceleration_policy(settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    ChooseRendering(view.get());
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view.get(), "notify::title", G_CALLBACK(OnTitleChanged), this);

@@ -21,7 +21,8 @@ constexpr char kOpener[] =
     "<title>Opener</title><body style='background:#cde'><a id=blank target=_blank href=/popup "
     "style='display:block;font-size:40px'>open a window</a></body>";
 constexpr char kPopup[] =
-    "<title>Pop-up page</title><body style='margin:0'><div style='height:3000px'>A pop-up with "
+    "<title>Pop-up page</title><body style='margin:0;background:#2a6'><div style='height:3000px'>A "
+    "pop-up with "
     "more to read than fits</div></body>";
 constexpr char kFeatures[] = "left=100,top=80,width=420,height=300";
 
@@ -82,6 +83,26 @@ protected:
         return rect;
     }
 
+    // The colour on screen in the middle of the pop-up's page, as "r,g,b".
+    static std::string ColourOnScreen(HWND popup) {
+        const GdkRectangle content = ContentRect(popup);
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), content.x + content.width / 2,
+                                       content.y + content.height / 2, 1, 1);
+        if (!shot) return "none";
+        const guchar* pixel = gdk_pixbuf_read_pixels(shot);
+        std::string colour = std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," +
+                             std::to_string(pixel[2]);
+        g_object_unref(shot);
+        return colour;
+    }
+
+    // The page itself painted, not only the window shown around it.
+    static void ExpectPainted(HWND popup, const std::string& colour) {
+        EXPECT_TRUE(RunUntil([&] { return ColourOnScreen(popup) == colour; }))
+            << "on screen: " << ColourOnScreen(popup) << ", the page's colour: " << colour;
+    }
+
     void ExpectPlacedAsAsked(HWND popup) {
         RECT window{};
         ASSERT_TRUE(GetWindowRect(popup, &window));
@@ -105,6 +126,7 @@ TEST_F(PopupWindowTest, OpensWhereAndAsLargeAsThePageAskedOwnedByItsOpener) {
         const HWND popup = ShownPopup(0);
         ASSERT_TRUE(popup);
         ExpectPlacedAsAsked(popup);
+        ExpectPainted(popup, "34,170,102");
         EXPECT_EQ(GetParent(popup), dlg.m_hWnd);
         GtkWindow* window = GTK_WINDOW(GetWindowWidget(popup));
         EXPECT_EQ(gtk_window_get_transient_for(window), GTK_WINDOW(TopLevel(dlg)));
@@ -169,12 +191,14 @@ TEST_F(PopupWindowTest, AnEmptyWindowShowsWhatItsOpenerWrites) {
     RunAtOpener([&](CCorvaneDlg& dlg) {
         Evaluate(dlg,
                  "const w = window.open('', 'empty', 'width=300,height=200'); "
-                 "w.document.write('<title>Written</title><p>by the opener</p>'); "
+                 "w.document.write('<title>Written</title><body style=\\'background:#c42\\'>"
+                 "<p>by the opener</p>'); "
                  "w.document.close(); 'written'");
         const HWND popup = ShownPopup(0, "Written");
         ASSERT_TRUE(popup);
         EXPECT_EQ(Evaluate(PopupWatcher::View(popup), "document.body.textContent"),
                   "by the opener");
+        ExpectPainted(popup, "204,68,34");
     });
 }
 
