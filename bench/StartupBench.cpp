@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "engine/WebBrowser.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/WinApp.h"
@@ -86,11 +87,6 @@ int RunOnce() {
     g_free(uri);
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     return complete ? 0 : 1;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ bool DisplayRendersInSoftware() {
 
 // Without compositing, WebKit's draw of a view that changed size holds the whole UI until the
 // web process sends a frame, for up to half a second. A window a page opens is sized as it is
-// shown, while its first page loads in a web process that cannot answer before the page
-// commits: its page came half a second late. Until the first commit the view shows its
-// background instead, which is all WebKit would have had to show.
+// shown, while its first page loads; drawn then, it waited that long, and its page's commit
+// with it. Until the first commit the view shows its background instead, which is all WebKit
+// would have had to show.
 gboolean OnDrawBeforeFirstCommit(GtkWidget* widget, cairo_t* cr, gpointer) {
     auto* view = WEBKIT_WEB_VIEW(widget);
     if (!webkit_web_view_is_loading(view)) return FALSE;

@@ -21,9 +21,8 @@ constexpr char kOpener[] =
     "<title>Opener</title><body style='background:#cde'><a id=blank target=_blank href=/popup "
     "style='display:block;font-size:40px'>open a window</a></body>";
 constexpr char kPopup[] =
-    "<title>Pop-up page</title><body style='margin:0;background:#2a6'><div style='height:3000px'>A "
-    "pop-up with "
-    "more to read than fits</div></body>";
+    "<title>Pop-up page</title><body style='margin:0;background:#2a6'>"
+    "<div style='height:3000px'>A pop-up with more to read than fits</div></body>";
 constexpr char kFeatures[] = "left=100,top=80,width=420,height=300";
 
 std::string Caption(HWND window) {
@@ -83,18 +82,10 @@ protected:
         return rect;
     }
 
-    // The colour on screen in the middle of the pop-up's page, as "r,g,b".
+    // The colour on screen in the middle of the pop-up's page.
     static std::string ColourOnScreen(HWND popup) {
         const GdkRectangle content = ContentRect(popup);
-        GdkPixbuf* shot =
-            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), content.x + content.width / 2,
-                                       content.y + content.height / 2, 1, 1);
-        if (!shot) return "none";
-        const guchar* pixel = gdk_pixbuf_read_pixels(shot);
-        std::string colour = std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," +
-                             std::to_string(pixel[2]);
-        g_object_unref(shot);
-        return colour;
+        return ScreenColour(content.x + content.width / 2, content.y + content.height / 2);
     }
 
     // The page itself painted, not only the window shown around it.

@@ -24,3 +24,13 @@ bool SaveWidgetShot(GtkWidget* widget, const std::string& name) {
 bool SaveScreenShot(const std::string& name) {
     return SaveWindowShot(gdk_get_default_root_window(), name);
 }
+
+std::string ScreenColour(int x, int y) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+    if (!shot) return "none";
+    const guchar* pixel = gdk_pixbuf_read_pixels(shot);
+    std::string colour =
+        std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+    g_object_unref(shot);
+    return colour;
+}

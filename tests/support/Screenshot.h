@@ -1,4 +1,5 @@
-// Screenshots of what a user would see, written to the test output folder.
+// Screenshots of what a user would see, written to the test output folder, and the colour of
+// one point on the screen.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -10,3 +11,5 @@
 bool SaveWidgetShot(GtkWidget* widget, const std::string& name);
 // The whole screen, every window on it.
 bool SaveScreenShot(const std::string& name);
+// The colour the screen shows at (x, y), as "r,g,b"; "none" when it cannot be read.
+std::string ScreenColour(int x, int y);
