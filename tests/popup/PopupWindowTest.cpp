@@ -177,6 +177,23 @@ TEST_F(PopupWindowTest, CloseBoxClosesThePopupAndItsOwnedPopups) {
     });
 }
 
+// A pop-up whose page never comes is shown blank meanwhile, and its close box still closes it.
+TEST_F(PopupWindowTest, APopupWhosePageNeverComesShowsItsBackgroundAndCloses) {
+    server.Hold("/popup");
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg, OpenScript(kFeatures));
+        ASSERT_TRUE(RunUntil([&] {
+            return !watcher.Popups().empty() && IsWindowVisible(watcher.Popups()[0].window);
+        }));
+        const HWND popup = watcher.Popups()[0].window;
+        ExpectPainted(popup, "255,255,255");
+        gtk_window_close(GTK_WINDOW(GetWindowWidget(popup)));
+        EXPECT_TRUE(RunUntil([&] { return !IsWindow(popup); }));
+        EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
+    });
+    server.ReleaseHeld();
+}
+
 // A window opened on nothing shows at once, with whatever its opener writes into it.
 TEST_F(PopupWindowTest, AnEmptyWindowShowsWhatItsOpenerWrites) {
     RunAtOpener([&](CCorvaneDlg& dlg) {

@@ -13,6 +13,7 @@
 
 #include "engine/WebProcessSandbox.h"
 #include "support/MainLoop.h"
+#include "support/Screenshot.h"
 #include "support/TestServer.h"
 #include "tests/program/ProgramProcess.h"
 
@@ -293,7 +294,8 @@ TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
                    {}});
     server.Handle("/popup", {200,
                              "text/html",
-                             "<title>Pop-up</title><button style='position:fixed;inset:0' "
+                             "<title>Pop-up</title><button style='position:fixed;inset:0;"
+                             "border:0;background:#2a6' "
                              "onclick='window.close()'>close</button><script>onload = () => "
                              "fetch('/popup-size/' + innerWidth + 'x' + innerHeight)</script>",
                              {}});
@@ -311,6 +313,9 @@ TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
     EXPECT_EQ(g.y, 80);
     EXPECT_EQ(g.width, 420);
     EXPECT_EQ(g.height, 300);
+    EXPECT_TRUE(
+        RunUntil([&] { return ScreenColour(g.x + 20, g.y + 20) == "34,170,102"; }, kPageBound))
+        << "the pop-up's page is not on screen: " << ScreenColour(g.x + 20, g.y + 20);
     Screenshot("program-popup");
     ProgramProcess::Xdotool("mousemove --window " + popup + " 200 150 click 1");
     EXPECT_TRUE(RunUntil(
