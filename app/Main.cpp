@@ -1,7 +1,7 @@
 // Veltrisk starts here: the program's resources and the WebBrowser class are what Windows
 // would provide before the framework's entry point runs.
 #include "app/CorvaneApp.h"
-#include "engine/WebBrowser.h"
+#include "engine/control/WebBrowser.h"
 #include "platform/win/ShellUIHelper.h"
 #include "res/ProgramResources.h"
 

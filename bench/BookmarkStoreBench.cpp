@@ -8,7 +8,7 @@
 
 #include "bench/BookmarkValue.h"
 #include "bookmarks/CorvaneAppConfig.h"
-#include "engine/HtmlElement.h"
+#include "engine/document/HtmlElement.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/WinApp.h"
 #include "platform/com/ComPtr.h"

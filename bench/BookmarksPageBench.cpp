@@ -15,7 +15,7 @@
 #include "bench/BookmarkValue.h"
 #include "bench/Figures.h"
 #include "bench/XvfbDisplay.h"
-#include "engine/WebBrowser.h"
+#include "engine/control/WebBrowser.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/WinApp.h"
 #include "platform/com/Apartment.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
-#include "engine/WebBrowser.h"
+#include "engine/control/WebBrowser.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/WinApp.h"
 #include "platform/com/Apartment.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bookmarks/CorvaneAppConfig.h"
-#include "engine/HtmlElementDefaults.h"
+#include "engine/document/HtmlElementDefaults.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MarkupReader.h"
 #include "mainwnd/CorvaneDlg.h"

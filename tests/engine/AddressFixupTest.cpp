@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/AddressFixup.h"
+#include "engine/control/AddressFixup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/WebBrowser.h"
+#include "engine/control/WebBrowser.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/HtmlDocumentInterfaces.h"

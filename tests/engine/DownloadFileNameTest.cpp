@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/DownloadFileName.h"
+#include "engine/download/DownloadFileName.h"
 
 namespace {
 

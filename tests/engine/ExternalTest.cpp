@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineScripts.h"
+#include "engine/control/EngineScripts.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/ShellUIHelper.h"
 #include "tests/engine/BrowserFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResourceScheme.h"
+#include "engine/pages/ResourceScheme.h"
 #include "platform/afx/DHtmlDialog.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/Module.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/WebBrowser.h"
+#include "engine/control/WebBrowser.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/CommonControls.h"

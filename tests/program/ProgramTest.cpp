@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WebProcessSandbox.h"
+#include "engine/process/WebProcessSandbox.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 #include "support/TestServer.h"
