@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/GObjectPtr.h"
@@ -47,6 +49,18 @@ std::size_t Utf16Length(std::string_view utf8) {
         if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
     }
     return units;
+}
+
+// The request, unless it is longer than a call may be. A page can send any amount: the text is
+// measured only as far as the bound allows, so an oversized one costs no more than one at the
+// bound. UTF-8 takes at most three bytes for each UTF-16 unit.
+std::optional<std::string_view> BoundedRequest(const char* text) {
+    constexpr std::size_t kMostBytes = 3 * kMaxExternalCall;
+    const std::size_t bytes = strnlen(text, kMostBytes + 1);
+    if (bytes > kMostBytes) return std::nullopt;
+    const std::string_view request(text, bytes);
+    if (Utf16Length(request) > kMaxExternalCall) return std::nullopt;
+    return request;
 }
 
 bool IsInt32(double number) {
@@ -179,11 +193,12 @@ std::string Invoke(IDispatch* external, const std::string& name, Arguments& argu
 
 }  // namespace
 
-std::string CExternalBridge::Call(std::string_view request, const CHostSite& site) {
+std::string CExternalBridge::Call(const char* text, const CHostSite& site) {
     // The page's own script refuses such calls; a page that writes the prompt itself meets the
     // same bound before anything is parsed.
-    if (Utf16Length(request) > kMaxExternalCall) return Failure(kExternalCallTooLarge);
-    const JsValue call = Parse(request);
+    const std::optional<std::string_view> request = BoundedRequest(text);
+    if (!request) return Failure(kExternalCallTooLarge);
+    const JsValue call = Parse(*request);
     if (!call || !jsc_value_is_object(call.get())) return Failure("malformed window.external call");
     const JsValue name(jsc_value_object_get_property(call.get(), "name"));
     const JsValue args(jsc_value_object_get_property(call.get(), "args"));

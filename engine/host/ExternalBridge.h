@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "engine/host/HostSite.h"
 #include "platform/com/ComPtr.h"
@@ -13,7 +12,8 @@
 class CExternalBridge {
 public:
     // Any text a page sends is answered; nothing it sends fails other than as an error answer.
-    std::string Call(std::string_view request, const CHostSite& site);
+    // request is NUL-terminated text of any length.
+    std::string Call(const char* request, const CHostSite& site);
     // A new document gets the host's object afresh, when it first uses it.
     void Reset();
 

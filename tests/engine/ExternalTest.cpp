@@ -1,10 +1,14 @@
 // window.external: the host's object, asked for once per document, called by name.
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/control/EngineScripts.h"
+#include "engine/host/ExternalBridge.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/ShellUIHelper.h"
 #include "tests/engine/BrowserFixture.h"
@@ -216,6 +220,26 @@ TEST_F(ExternalTest, ForgedCallsReachOnlyTheSameObject) {
          tooLarge},
     };
     for (const auto& [call, expected] : cases) EXPECT_EQ(Evaluate(call), expected) << call;
+}
+
+// A request far over the bound is refused having read no more of it than the bound allows: here
+// its text runs on into memory that cannot be read, which any reading to its end would hit.
+TEST(ExternalBridgeTest, OversizedRequestIsRefusedBeforeItIsReadToItsEnd) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t readable = (3 * kMaxExternalCall / page + 2) * page;
+    void* memory =
+        mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* text = static_cast<char*>(memory);
+    const std::string start = R"({"name":"Number","args":[")";
+    std::fill(text, text + readable, 'x');
+    std::copy(start.begin(), start.end(), text);
+    ASSERT_EQ(mprotect(text + readable, page, PROT_NONE), 0);
+
+    CExternalBridge bridge;
+    EXPECT_EQ(bridge.Call(text, CHostSite()),
+              std::string(R"({"error":")") + kExternalCallTooLarge + "\"}");
+    munmap(memory, readable + page);
 }
 
 TEST_F(ExternalTest, IsAFrozenObjectThatPagesCannotReplace) {
