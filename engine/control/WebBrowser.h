@@ -14,6 +14,7 @@
 #include "engine/host/ExternalBridge.h"
 #include "engine/host/HostSite.h"
 #include "engine/host/ScriptErrorBox.h"
+#include "engine/pages/ErrorPage.h"
 #include "engine/process/WebProcessWatch.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
@@ -209,6 +210,7 @@ private:
     READYSTATE m_readyState = READYSTATE_UNINITIALIZED;
     CDocumentCompletion m_completion;
     CWebProcessWatch m_watch;
+    CErrorPage m_errorPage;
     // Whether the current load has had its BeforeNavigate2.
     bool m_navigationAnnounced = false;
     // The key press last offered to the host. WebKit gives a key the page left alone back to

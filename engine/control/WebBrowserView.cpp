@@ -11,6 +11,7 @@
 #include "engine/document/PageClicks.h"
 #include "engine/download/DownloadPrompt.h"
 #include "engine/host/AuthenticationQueue.h"
+#include "engine/pages/ErrorPage.h"
 #include "engine/pages/ResourceScheme.h"
 #include "engine/process/SoftwareRendering.h"
 #include "engine/process/WebProcessSandbox.h"
@@ -85,6 +86,7 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     g_signal_connect(view.get(), "create", G_CALLBACK(OnCreate), this);
     g_signal_connect(view.get(), "close", G_CALLBACK(OnClose), this);
     m_watch.Attach(view.get());
+    m_errorPage.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);
     g_signal_connect(content, (std::string(kScriptMessageSignal) + kFrameChannel).c_str(),
@@ -105,6 +107,7 @@ void CWebBrowser::DropView() {
     m_readyState = READYSTATE_UNINITIALIZED;
     m_completion.Reset();
     m_watch.Detach();
+    m_errorPage.Detach();
     CAuthenticationQueue::Instance().Forget(this);
     if (!view) return;
     g_signal_handlers_disconnect_by_data(view.get(), this);
@@ -266,17 +269,20 @@ void CWebBrowser::OnScriptErrorMessage(WebKitUserContentManager*, WebKitJavascri
 }
 
 // The page's scripts cannot post here, and only the program's own pages report; the check of
-// the address keeps a page that replaced one of them out all the same.
+// the address keeps a page that replaced one of them out all the same. An error page's buttons
+// name their page, which may be in a pop-up whose clicks come to its opener.
 void CWebBrowser::OnClickMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                  gpointer self) {
     auto* browser = static_cast<CWebBrowser*>(self);
     const CallbackScope scope(browser);
+    const auto attributes = ClickedAttributes(webkit_javascript_result_get_js_value(message));
+    if (CErrorPage::TakeClick(attributes)) return;
     if (!browser->m_document || !browser->m_view ||
         !ReportsClicks(webkit_web_view_get_uri(browser->m_view.get()))) {
         return;
     }
     const CComPtr<CHtmlDocument> document = browser->m_document;
-    document->FireClick(ClickedAttributes(webkit_javascript_result_get_js_value(message)));
+    document->FireClick(attributes);
 }
 
 bool CWebBrowser::AnnounceNavigation(const char* uri) {

@@ -108,6 +108,23 @@ TEST_F(MainWindowTest, EnterInTheAddressBoxLoadsTheTextAsTyped) {
     });
 }
 
+// A page that cannot be loaded is explained under its own address, which stays in the box.
+TEST_F(MainWindowTest, AddressThatFailedStaysInTheBoxUnderTheErrorPage) {
+    TestServer server;
+    const std::string url = server.Url("/gone");
+    server.Close();
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        SetAddressText(dlg, Utf8ToWide(url));
+        PressKey("Return");
+        ASSERT_TRUE(
+            RunUntil([&] { return Evaluate(dlg, "document.title") == "Problem loading page"; }));
+        EXPECT_EQ(LocationUrl(dlg), url);
+        EXPECT_EQ(AddressText(dlg), url);
+        SaveScreenshot(dlg, "main-window-error-page");
+    });
+}
+
 // Picking from the list goes through the combo box's "changed", as the mouse does; the click
 // on the arrow has put the focus on the arrow button first.
 TEST_F(MainWindowTest, ItemPickedFromTheListLoadsWithEnter) {

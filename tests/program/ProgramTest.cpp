@@ -14,6 +14,7 @@
 #include "engine/process/WebProcessSandbox.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
+#include "support/TestCertificate.h"
 #include "support/TestServer.h"
 #include "tests/program/ProgramProcess.h"
 
@@ -322,6 +323,33 @@ TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
         [] { return ProgramProcess::Xdotool("search --onlyvisible --name '^Pop-up$'").empty(); },
         kPageBound));
     EXPECT_TRUE(program.Running());
+}
+
+// A site whose certificate signs itself is explained on the program's own page; the person's
+// Tab to "Continue" and Enter load it, a page's script could not.
+TEST_F(ProgramTest, SelfSignedSiteIsExplainedAndThePersonMayContinue) {
+    const TestCertificate made = MakeSelfSignedCertificate("127.0.0.1");
+    ASSERT_TRUE(made.certificate);
+    TestServer secure(made.certificate.get());
+    secure.Handle("/",
+                  {200, "text/html", "<title>Secure</title><body style='background:#2a6'>", {}});
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    TypeAddress(window, secure.Url("/"));
+    const int top = PageTop(window);
+    const Geometry g = WindowGeometry(window);
+    const auto pageColour = [&] { return ScreenColour(g.x + 8, g.y + top + 8); };
+    // The explanation's background.
+    EXPECT_TRUE(RunUntil([&] { return pageColour() == "246,246,246"; }, kPageBound))
+        << pageColour();
+    Screenshot("program-certificate-error");
+    EXPECT_EQ(secure.CountRequests("/"), 0u);
+    // Into the page, past "Go back" to "Continue".
+    ProgramProcess::Xdotool("mousemove --window " + window + " 8 " + std::to_string(top + 8) +
+                            " click 1");
+    ProgramProcess::Xdotool("key --clearmodifiers Tab Tab Return");
+    EXPECT_TRUE(RunUntil([&] { return secure.CountRequests("/") == 1; }, kPageBound));
+    EXPECT_TRUE(RunUntil([&] { return pageColour() == "34,170,102"; }, kPageBound)) << pageColour();
 }
 
 // Pages run in WebKit's sandbox wherever the machine allows it: the web process that holds them

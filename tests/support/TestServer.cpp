@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <utility>
 
-TestServer::TestServer() : m_server(soup_server_new(nullptr, nullptr), g_object_unref) {
+TestServer::TestServer() : TestServer(nullptr) {}
+
+TestServer::TestServer(GTlsCertificate* certificate)
+    : m_server(soup_server_new("tls-certificate", certificate, nullptr), g_object_unref),
+      m_https(certificate != nullptr) {
     soup_server_add_handler(m_server.get(), nullptr, Serve, this, nullptr);
     GError* error = nullptr;
-    if (!soup_server_listen_local(m_server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    const auto options = static_cast<SoupServerListenOptions>(
+        SOUP_SERVER_LISTEN_IPV4_ONLY | (m_https ? SOUP_SERVER_LISTEN_HTTPS : 0));
+    if (!soup_server_listen_local(m_server.get(), 0, options, &error)) {
         ADD_FAILURE() << "test server cannot listen: " << error->message;
         g_error_free(error);
         return;
@@ -21,6 +27,20 @@ TestServer::TestServer() : m_server(soup_server_new(nullptr, nullptr), g_object_
 TestServer::~TestServer() {
     ReleaseHeld();
     soup_server_disconnect(m_server.get());
+}
+
+void TestServer::Close() {
+    soup_server_disconnect(m_server.get());
+}
+
+void TestServer::Reopen() {
+    GError* error = nullptr;
+    const auto options = static_cast<SoupServerListenOptions>(
+        SOUP_SERVER_LISTEN_IPV4_ONLY | (m_https ? SOUP_SERVER_LISTEN_HTTPS : 0));
+    if (!soup_server_listen_local(m_server.get(), m_port, options, &error)) {
+        ADD_FAILURE() << "test server cannot listen again: " << error->message;
+        g_error_free(error);
+    }
 }
 
 void TestServer::Handle(const std::string& path, TestResponse response) {
@@ -73,7 +93,7 @@ bool TestServer::Admit(SoupServerMessage* message, const char* path) {
 }
 
 std::string TestServer::Url(std::string_view path) const {
-    return "http://" + HostAndPort() + std::string(path);
+    return (m_https ? "https://" : "http://") + HostAndPort() + std::string(path);
 }
 
 std::string TestServer::HostAndPort() const {

@@ -30,10 +30,15 @@ struct TestRequest {
 class TestServer {
 public:
     TestServer();
+    // Serves HTTPS with this certificate (and its key) instead.
+    explicit TestServer(GTlsCertificate* certificate);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
+    // Stops listening, so that connections are refused, and listens on the same port again.
+    void Close();
+    void Reopen();
     // Replaces what path answers.
     void Handle(const std::string& path, TestResponse response);
     // Requests for path get no answer until ReleaseHeld, as from a slow server.
@@ -44,7 +49,7 @@ public:
     // realm kBasicRealm); any other request gets 401 with refusedBody as its page.
     void RequireBasicAuth(const std::string& path, std::string user, std::string password,
                           std::string refusedBody);
-    // "http://127.0.0.1:<port>" followed by path.
+    // "http://127.0.0.1:<port>" (or https) followed by path.
     std::string Url(std::string_view path) const;
     // "127.0.0.1:<port>".
     std::string HostAndPort() const;
@@ -72,6 +77,7 @@ private:
 
     std::unique_ptr<SoupServer, decltype(&g_object_unref)> m_server;
     unsigned m_port = 0;
+    bool m_https = false;
     std::map<std::string, TestResponse, std::less<>> m_responses;
     std::vector<TestRequest> m_requests;
     std::unique_ptr<SoupAuthDomain, decltype(&g_object_unref)> m_auth{nullptr, g_object_unref};

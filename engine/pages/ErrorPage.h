@@ -1,0 +1,49 @@
+// A view's own pages for loads that fail: network errors and untrusted certificates. They are
+// shown in place of the site, under its address, with an origin no web page shares; their buttons
+// answer only a person's click, which the engine's click script reports with the page's token.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <string>
+
+#include "engine/GObjectPtr.h"
+
+class CErrorPage {
+public:
+    CErrorPage() = default;
+    ~CErrorPage();
+    CErrorPage(const CErrorPage&) = delete;
+    CErrorPage& operator=(const CErrorPage&) = delete;
+
+    // Before the view's first load; Detach before the view goes.
+    void Attach(WebKitWebView* view);
+    void Detach();
+
+    // A person's click on any view's page, as its attributes: true when it pressed a button of
+    // an error page still shown, which then does what it says.
+    static bool TakeClick(const std::map<std::u16string, std::u16string>& attributes);
+
+private:
+    static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
+                                 GError* error, gpointer self);
+    static gboolean OnTlsErrors(WebKitWebView* view, char* uri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags errors, gpointer self);
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+    void Begin(const std::string& uri);
+    void Load(const std::string& markup);
+    void Forget();
+    void Press(const std::u16string& button);
+
+    WebKitWebView* m_view = nullptr;
+    // The page shown, or about to be: its token, the address that failed, and for a certificate
+    // error the certificate and host a person's "Continue" would trust.
+    std::string m_token;
+    std::string m_uri;
+    GObjectPtr<GTlsCertificate> m_certificate;
+    std::string m_host;
+    // The load of our own page is on its way; the next one to start is it.
+    bool m_awaitingOwnLoad = false;
+};

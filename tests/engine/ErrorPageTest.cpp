@@ -1,0 +1,176 @@
+// Loads that fail show the program's own page under the address that failed: network errors with
+// a way to try again, untrusted certificates with their details and the person's two ways.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/com/TextConv.h"
+#include "support/MainLoop.h"
+#include "support/TestCertificate.h"
+#include "tests/engine/BrowserFixture.h"
+
+namespace {
+
+constexpr char kSite[] = "<title>Site</title><p>the site itself</p>";
+
+}  // namespace
+
+class ErrorPageTest : public BrowserFixture {
+protected:
+    std::string PageText() { return Evaluate("document.body.innerText"); }
+
+    // A person's click on the element, with the real pointer.
+    void ClickElement(const std::string& id) {
+        const std::string where = Evaluate("(() => { const r = document.getElementById('" + id +
+                                           "').getBoundingClientRect(); return Math.round(r.x + "
+                                           "r.width / 2) + ' ' + Math.round(r.y + r.height / 2); "
+                                           "})()");
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(where.c_str(), "%d %d", &x, &y), 2) << where;
+        const POINT origin = ViewOrigin();
+        RunTool("xdotool mousemove " + std::to_string(origin.x + x) + " " +
+                std::to_string(origin.y + y) + " click 1");
+    }
+};
+
+// A refused connection names the address and the reason, under the address itself; "Try again"
+// loads the page once the server answers.
+TEST_F(ErrorPageTest, RefusedConnectionShowsTheReasonAndTryAgainLoadsThePage) {
+    server.Handle("/page", {200, "text/html", kSite, {}});
+    const std::string url = server.Url("/page");
+    server.Close();
+    ASSERT_TRUE(Load(url));
+    EXPECT_EQ(LocationUrl(), url);
+    EXPECT_TRUE(sink->Heard(DISPID_NAVIGATECOMPLETE2, Utf8ToWide(url)));
+    EXPECT_EQ(DocumentTitle(), "Problem loading page");
+    const std::string text = PageText();
+    EXPECT_NE(text.find(url), std::string::npos) << text;
+    EXPECT_NE(text.find("The server refused the connection."), std::string::npos) << text;
+    SaveScreenshot("error-page-refused");
+
+    server.Reopen();
+    // The page's own script cannot press the button.
+    Evaluate("document.getElementById('veltrisk-try-again').click(); 'clicked'");
+    RunFor(500);
+    EXPECT_EQ(server.CountRequests("/page"), 0u);
+    ClickElement("veltrisk-try-again");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+    EXPECT_EQ(server.CountRequests("/page"), 1u);
+    EXPECT_EQ(LocationUrl(), url);
+}
+
+// What the server sends with an error status is its page, shown as sent; a cancelled load shows
+// nothing of the program's.
+TEST_F(ErrorPageTest, ServerErrorPageIsShownAsSentAndCancelledLoadsShowNothing) {
+    server.Handle("/missing",
+                  {404, "text/html", "<title>Not here</title>the server's own words", {}});
+    ASSERT_TRUE(Load(server.Url("/missing")));
+    EXPECT_EQ(DocumentTitle(), "Not here");
+    EXPECT_EQ(PageText(), "the server's own words");
+
+    server.Handle("/slow", {200, "text/html", kSite, {}});
+    server.Hold("/slow");
+    ASSERT_EQ(Navigate(server.Url("/slow")), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/slow") == 1; }));
+    ASSERT_EQ(browser->Stop(), S_OK);
+    RunFor(500);
+    EXPECT_EQ(DocumentTitle(), "Not here");
+    EXPECT_EQ(LocationUrl(), server.Url("/missing"));
+}
+
+// The error page is no page of the failed address's origin: a page of that origin that opened
+// its window can neither read nor press anything in it.
+TEST_F(ErrorPageTest, OpenerOfTheSameOriginCannotReachTheErrorPage) {
+    server.Handle("/opener", {200, "text/html", "<title>Opener</title>", {}});
+    ASSERT_TRUE(Load(server.Url("/opener")));
+    CComPtr<CFakeSite> newSite;
+    newSite.Attach(new CFakeSite);
+    CComPtr<CRecordingSink> newSink;
+    newSink.Attach(new CRecordingSink);
+    Control made;
+    sink->newWindow = [&]() -> IDispatch* {
+        if (!MakeControl(newSite.Get(), newSink.Get(), &made)) return nullptr;
+        made.browser->AddRef();
+        return made.browser;
+    };
+    server.Close();
+    Evaluate("window.opened = window.open('/gone'); 'opened'");
+    ASSERT_TRUE(made.browser);
+    ASSERT_TRUE(RunUntil(
+        [&] { return newSink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/gone"))); }));
+    EXPECT_EQ(Evaluate("(() => { try { return window.opened.document.body.innerText; } "
+                       "catch (e) { return e.name; } })()"),
+              "SecurityError");
+    made.control->Close();
+}
+
+class CertificateErrorTest : public ErrorPageTest {
+protected:
+    TestCertificate made = MakeSelfSignedCertificate("Site <b>&amp; Co</b>");
+    TestServer secure{made.certificate.get()};
+};
+
+// The explanation names the host, the reason, the certificate's parties and its fingerprint,
+// escaped; no script's click continues, a person's does, and only for that host.
+TEST_F(CertificateErrorTest, ExplainsAndOnlyAPersonsClickContinuesForThatHost) {
+    ASSERT_TRUE(made.certificate);
+    secure.Handle("/", {200, "text/html", kSite, {}});
+    const std::string url = secure.Url("/");
+    ASSERT_TRUE(Load(url));
+    EXPECT_EQ(LocationUrl(), url);
+    EXPECT_EQ(DocumentTitle(), "Security warning");
+    const std::string text = PageText();
+    for (const std::string& expected :
+         {std::string("This site's identity could not be verified"), std::string("127.0.0.1"),
+          std::string("signed itself"), std::string("CN=Site \\<b\\>&amp\\; Co\\</b\\>"),
+          made.fingerprint, std::string("Go back"),
+          std::string("Continue to this site (not recommended)")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+    }
+    EXPECT_EQ(Evaluate("document.activeElement.id"), "veltrisk-go-back");
+    EXPECT_EQ(Evaluate("document.querySelectorAll('b').length"), "1");
+    SaveScreenshot("error-page-certificate");
+
+    Evaluate(
+        "const b = document.getElementById('veltrisk-continue'); b.click();"
+        "b.dispatchEvent(new MouseEvent('click', {bubbles: true})); 'clicked'");
+    RunFor(1000);
+    EXPECT_EQ(secure.CountRequests("/"), 0u);
+    EXPECT_EQ(DocumentTitle(), "Security warning");
+
+    ClickElement("veltrisk-continue");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+    EXPECT_EQ(secure.CountRequests("/"), 1u);
+    EXPECT_EQ(LocationUrl(), url);
+
+    // Another name for the same server is another host: asked again.
+    const std::string other = "https://localhost:" + url.substr(url.rfind(':') + 1);
+    ASSERT_TRUE(Load(other));
+    EXPECT_EQ(DocumentTitle(), "Security warning");
+    EXPECT_EQ(secure.CountRequests("/"), 1u);
+}
+
+// "Go back" returns to the page before; a second certificate for the trusted host is asked about
+// again.
+TEST_F(CertificateErrorTest, GoBackReturnsAndAnotherCertificateIsAskedAgain) {
+    ASSERT_TRUE(made.certificate);
+    server.Handle("/before", {200, "text/html", "<title>Before</title>before", {}});
+    secure.Handle("/", {200, "text/html", kSite, {}});
+    ASSERT_TRUE(Load(server.Url("/before")));
+    ASSERT_TRUE(Load(secure.Url("/")));
+    ClickElement("veltrisk-go-back");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Before"; }));
+
+    ASSERT_TRUE(Load(secure.Url("/")));
+    ClickElement("veltrisk-continue");
+    ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+
+    TestCertificate second = MakeSelfSignedCertificate("127.0.0.1");
+    TestServer secondServer(second.certificate.get());
+    secondServer.Handle("/", {200, "text/html", kSite, {}});
+    ASSERT_TRUE(Load(secondServer.Url("/")));
+    EXPECT_EQ(DocumentTitle(), "Security warning");
+    EXPECT_NE(PageText().find(second.fingerprint), std::string::npos);
+    EXPECT_EQ(secondServer.CountRequests("/"), 0u);
+}
