@@ -30,3 +30,7 @@ GtkWidget* GetWindowWidget(HWND handle) {
     Window* window = LiveWindow(handle);
     return window ? window->widget : nullptr;
 }
+
+HWND GetWidgetWindow(GtkWidget* widget) {
+    return WindowFromWidget(widget);
+}

@@ -352,6 +352,32 @@ TEST_F(ProgramTest, SelfSignedSiteIsExplainedAndThePersonMayContinue) {
     EXPECT_TRUE(RunUntil([&] { return pageColour() == "34,170,102"; }, kPageBound)) << pageColour();
 }
 
+// A page asking for the location gets a question over the window that names its site; Enter
+// answers with the focused "Deny", and the page hears the refusal.
+TEST_F(ProgramTest, LocationRequestAsksNamingTheSiteAndEnterDenies) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/locate",
+                  {200,
+                   "text/html",
+                   "<title>Locate</title><script>navigator.geolocation.getCurrentPosition("
+                   "() => fetch('/outcome/position'), e => fetch('/outcome/' + e.code));"
+                   "</script>",
+                   {}});
+    TypeAddress(window, server.Url("/locate"));
+    std::string pattern = server.HostAndPort() + " wants to know your location.";
+    for (const std::string dot : {".", ":"}) {
+        for (std::size_t at = 0; (at = pattern.find(dot, at)) != std::string::npos; at += 2)
+            pattern.insert(at, "\\");
+    }
+    const std::string question = ProgramProcess::FindWindow("^" + pattern + "$");
+    ASSERT_FALSE(question.empty()) << "no question naming " << server.HostAndPort();
+    Screenshot("program-location-question");
+    ProgramProcess::Xdotool("key --clearmodifiers Return");
+    EXPECT_TRUE(RunUntil([&] { return server.CountRequests("/outcome/1") == 1; }, kPageBound));
+    EXPECT_EQ(server.CountRequests("/outcome/position"), 0u);
+}
+
 // Pages run in WebKit's sandbox wherever the machine allows it: the web process that holds them
 // lives in namespaces of its own.
 TEST_F(ProgramTest, PagesRunSandboxedWhereTheMachineAllowsIt) {
