@@ -6,4 +6,6 @@
 struct Bookmark {
     CString name;
     CString url;
+
+    friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };

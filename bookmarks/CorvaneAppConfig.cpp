@@ -1,5 +1,7 @@
 #include "bookmarks/CorvaneAppConfig.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "platform/afx/WinApp.h"
@@ -13,11 +15,15 @@ constexpr WCHAR kEntry[] = u"Bookmarks";
 // any write takes, yet an instance stopped while holding the lock costs a pause, not a hang.
 constexpr std::chrono::seconds kLockWait{10};
 
-// A name or url holding the separator would list as other bookmarks, shifting every later one,
-// and one holding NUL would cut the written value short.
+bool HoldsLineBreakOrNul(const CString& text) {
+    using namespace std::string_view_literals;
+    return text.Str().find_first_of(u"\r\n\0"sv) != std::u16string::npos;
+}
+
+// A name or url holding the separator would list as other bookmarks, shifting every later one;
+// a line break or NUL cannot be kept in the settings file.
 bool Storable(const CString& text) {
-    return text.Find(CString(CCorvaneAppConfig::kSeparator)) < 0 &&
-           text.Str().find(u'\0') == std::u16string::npos;
+    return text.Find(CString(CCorvaneAppConfig::kSeparator)) < 0 && !HoldsLineBreakOrNul(text);
 }
 
 // " name \-\ url \-\ ": how one bookmark is appended to the value.
@@ -37,6 +43,42 @@ int FindSeparator(const CString& value, int from) {
     return value.Find(CString(CCorvaneAppConfig::kSeparator), from);
 }
 
+bool Blank(const CString& text) {
+    return std::all_of(text.Str().begin(), text.Str().end(),
+                       [](char16_t c) { return c == u' ' || c == u'\t'; });
+}
+
+struct Listing {
+    std::vector<Bookmark> bookmarks;
+    // Nothing but blanks after the last whole bookmark: text there (a name whose url is
+    // missing, or words that are no bookmark) would run into a bookmark appended after it.
+    bool whole = true;
+};
+
+// Each text ends one character before its separator (the blank of the written form) and the
+// next starts one character after it. A name whose url separator is missing (a value cut short
+// or written by hand) ends the list: what came before it is still listed.
+Listing List(const CString& value) {
+    const int length = CString(CCorvaneAppConfig::kSeparator).GetLength();
+    Listing listing;
+    int from = 0;
+    int rest = 0;  // where the text after the last whole bookmark starts
+    int separator = FindSeparator(value, from);
+    while (separator >= 0) {
+        const CString name = value.Mid(from, separator - from - 1);
+        from = separator + length + 1;
+        separator = FindSeparator(value, from);
+        if (separator < 0) break;
+        const CString url = value.Mid(from, separator - from - 1);
+        rest = separator + length;
+        from = rest + 1;
+        separator = FindSeparator(value, from);
+        listing.bookmarks.push_back({name, url});
+    }
+    listing.whole = Blank(value.Mid(rest, value.GetLength()));
+    return listing;
+}
+
 }  // namespace
 
 CCorvaneAppConfig::CCorvaneAppConfig() : m_pApp(AfxGetApp()) {}
@@ -50,45 +92,64 @@ CString CCorvaneAppConfig::GetBookmarksValue() {
 // Each change holds the profile's lock from its read to its write, so that another instance's
 // change cannot come in between and be written over.
 int CCorvaneAppConfig::AddBookmark(CString name, CString url) {
-    if (!Storable(name) || !Storable(url)) return 0;
     const CFileLock lock(m_pApp->GetProfileFilePath(), kLockWait);
-    CString value = GetBookmarksValue();
+    CString value;
+    if (const BookmarkRefusal damage = ReadForChange(value); damage != BookmarkRefusal::None)
+        return Refuse(damage);
+    if (!Storable(name) || !Storable(url)) return Refuse(BookmarkRefusal::NotStorable);
     const CString written = WrittenForm(name, url);
-    if (value.Find(EntryText(written)) >= 0) return 0;
+    if (value.Find(EntryText(written)) >= 0) return Refuse(BookmarkRefusal::Exists);
     value += written;
-    return m_pApp->WriteProfileString(kSection, kEntry, value);
+    return Write(value);
 }
 
 int CCorvaneAppConfig::RemoveBookmark(CString name, CString url) {
-    if (!Storable(name) || !Storable(url)) return 0;
     const CFileLock lock(m_pApp->GetProfileFilePath(), kLockWait);
-    CString value = GetBookmarksValue();
+    CString value;
+    if (const BookmarkRefusal damage = ReadForChange(value); damage != BookmarkRefusal::None)
+        return Refuse(damage);
+    if (!Storable(name) || !Storable(url)) return Refuse(BookmarkRefusal::NotStorable);
     const CString written = WrittenForm(name, url);
     const int at = value.Find(EntryText(written));
-    if (at < 0) return 0;
+    if (at < 0) return Refuse(BookmarkRefusal::Missing);
+    std::vector<Bookmark> expected = List(value).bookmarks;
+    const auto removed = std::find(expected.begin(), expected.end(), Bookmark{name, url});
+    if (removed != expected.end()) expected.erase(removed);
     // The entry text and the blank joining it to the next one.
     value.Delete(at, written.GetLength() - 1);
-    return m_pApp->WriteProfileString(kSection, kEntry, value);
+    // A match that is not the bookmark's own entry (one spanning two, in a value written by
+    // hand) would cut pieces of others.
+    if (List(value).bookmarks != expected) return Refuse(BookmarkRefusal::ValueMalformed);
+    return Write(value);
 }
 
-// Each text ends one character before its separator (the blank of the written form) and the
-// next starts one character after it. A name whose url separator is missing (a value cut short
-// or written by hand) ends the list: what came before it is still listed.
 std::vector<Bookmark> CCorvaneAppConfig::GetBookmarks() {
-    const CString value = GetBookmarksValue();
-    const int skip = CString(kSeparator).GetLength() + 1;
-    std::vector<Bookmark> bookmarks;
-    int from = 0;
-    int separator = FindSeparator(value, from);
-    while (separator >= 0) {
-        const CString name = value.Mid(from, separator - from - 1);
-        from = separator + skip;
-        separator = FindSeparator(value, from);
-        if (separator < 0) break;
-        const CString url = value.Mid(from, separator - from - 1);
-        from = separator + skip;
-        separator = FindSeparator(value, from);
-        bookmarks.push_back({name, url});
+    return List(GetBookmarksValue()).bookmarks;
+}
+
+CString CCorvaneAppConfig::GetRefusalText() {
+    return BookmarkRefusalText(m_refusal, m_pApp->GetProfileFilePath(), m_nSaveError);
+}
+
+BookmarkRefusal CCorvaneAppConfig::ReadForChange(CString& value) {
+    bool cutShort = false;
+    value = m_pApp->GetProfileString(kSection, kEntry, u"", cutShort);
+    if (cutShort) return BookmarkRefusal::ValueCutShort;
+    if (HoldsLineBreakOrNul(value)) return BookmarkRefusal::ValueHasLineBreak;
+    if (!List(value).whole) return BookmarkRefusal::ValueMalformed;
+    return BookmarkRefusal::None;
+}
+
+int CCorvaneAppConfig::Write(const CString& value) {
+    if (!m_pApp->WriteProfileString(kSection, kEntry, value)) {
+        m_nSaveError = errno;
+        return Refuse(BookmarkRefusal::NotSaved);
     }
-    return bookmarks;
+    m_refusal = BookmarkRefusal::None;
+    return TRUE;
+}
+
+int CCorvaneAppConfig::Refuse(BookmarkRefusal refusal) {
+    m_refusal = refusal;
+    return 0;
 }

@@ -1,6 +1,7 @@
 // The bookmark store over any stored value: listing never fails and never yields a text that
-// holds the separator; adding a bookmark the dialog accepts keeps every bookmark listed before,
-// and removing it again, where it is listed as given, leaves the list as it was.
+// holds the separator; adding a bookmark the dialog accepts lists every bookmark listed before
+// and the new one, or is refused with the value as it was and a reason; and removing it again,
+// where it is listed as given, leaves the list as it was.
 //
 // Input: a form byte, then the fields value, name and url. An even form byte puts the value in
 // a settings file, as the program keeps it; an odd one keeps it exactly as written, as the
@@ -52,17 +53,25 @@ void Store(CWinApp& app, const ScratchFile& file, bool inFile, std::string_view 
     }
 }
 
+std::u16string_view WithoutLeadingBlanks(std::u16string_view text) {
+    return text.substr(std::min(text.find_first_not_of(u" \t"), text.size()));
+}
+
 void CheckAddThenRemove(CCorvaneAppConfig& store, const Listing& before, const std::u16string& name,
                         const std::u16string& url) {
     const CString value = store.GetBookmarksValue();
     if (!store.AddBookmark(name, url)) {
+        FUZZ_CHECK(store.GetRefusal() != BookmarkRefusal::None);
+        FUZZ_CHECK(!store.GetRefusalText().IsEmpty());
         FUZZ_CHECK(store.GetBookmarksValue() == value);
         return;
     }
+    // Exactly one bookmark more: the one given. Its name may gain or lose leading blanks (the
+    // registry's form adds the written form's blank; the file's reader trims the value's).
     const Listing added = Listed(store);
-    FUZZ_CHECK(added.size() > before.size() && StartsWith(added, before));
-    // A value cut short by hand runs into the new entry, and the file's reader trims the blanks
-    // that begin the whole value: an entry listed otherwise than given is not looked up.
+    FUZZ_CHECK(added.size() == before.size() + 1 && StartsWith(added, before));
+    FUZZ_CHECK(added.back().second == url);
+    FUZZ_CHECK(WithoutLeadingBlanks(added.back().first) == WithoutLeadingBlanks(name));
     if (added.back() != std::make_pair(name, url)) return;
     FUZZ_CHECK(store.RemoveBookmark(name, url));
     FUZZ_CHECK(Listed(store) == before);

@@ -44,9 +44,11 @@ bool HasAttribute(const MarkupToken& tag, const std::u16string& name, const CStr
     return found != tag.attributes.end() && found->second == value.Str();
 }
 
-// The link at `at`: its address, then its text (absent for an empty name) and its end tag.
+// The link at `at`: its address and its own direction, then its text (absent for an empty
+// name) and its end tag.
 bool IsLink(const Tokens& tokens, std::size_t at, const Bookmark& bookmark) {
-    if (tokens[at].attributes.size() != 1 || !HasAttribute(tokens[at], u"href", bookmark.url))
+    if (tokens[at].attributes.size() != 2 || !HasAttribute(tokens[at], u"href", bookmark.url) ||
+        !HasAttribute(tokens[at], u"dir", u"auto"))
         return false;
     std::size_t end = at + 1;
     std::u16string text;

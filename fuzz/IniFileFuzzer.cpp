@@ -2,7 +2,8 @@
 // (less the surrounding blanks, which reading trims), or the write is refused and the file left
 // as it was; and a write changes no other entry.
 //
-// Input: the fields file, section, key, value, and the section and key of another entry.
+// Input: the fields file, section, key, value (any bytes: those not UTF-8 are kept), and the
+// section and key of another entry.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "fuzz/FuzzFields.h"
 #include "fuzz/ScratchFile.h"
 #include "platform/com/AsciiCase.h"
+#include "platform/com/TextConv.h"
 #include "platform/win/IniFile.h"
 
 namespace {
@@ -31,7 +33,9 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchFile file;
     const FuzzFields fields(data, size);
-    const std::u16string section = fields.Text(1), key = fields.Text(2), value = fields.Text(3);
+    const std::u16string section = fields.Text(1), key = fields.Text(2);
+    // Any bytes, as a value read from a file in another encoding holds them.
+    const std::u16string value = Utf8ToWideKeepingBytes(fields.Bytes(3));
     const std::u16string otherSection = fields.Text(4), otherKey = fields.Text(5);
     file.Fill(fields.Bytes(0));
     const std::string original = file.Bytes();

@@ -31,12 +31,12 @@ constexpr WCHAR kControlPanelModule[] = u"Shell32.dll";
 constexpr char kControlPanelRunner[] = "Control_RunDLLW";
 constexpr WCHAR kInternetOptionsApplet[] = u"inetcpl.cpl,,0";
 constexpr WCHAR kBookmarksTitle[] = u"Bookmarks";
-constexpr WCHAR kBookmarkExists[] = u"Bookmark already exist";
 constexpr WCHAR kTableStart[] = u"<table style=\"width:100%\">";
 constexpr WCHAR kTableEnd[] = u"</table>";
-// Filled with url, name, url, name, url, name.
+// Filled with url, name, url, name, url, name. The name's direction is its own (dir="auto"
+// isolates it): a title holding a right-to-left override cannot reorder the buttons after it.
 constexpr WCHAR kRowFormat[] =
-    u"<tr><td>\t\t\t<a href=\"%s\">%s</a>&nbsp;\t\t\t"
+    u"<tr><td>\t\t\t<a href=\"%s\" dir=\"auto\">%s</a>&nbsp;\t\t\t"
     u"<button id=\"CCVD_Edit\"   type=\"button\" url=\"%s\" name=\"%s\">Edit</button>&nbsp;"
     u"\t\t\t<button id=\"CCVD_Delete\" type=\"button\" url=\"%s\" name=\"%s\">Delete</button>"
     u"\t\t\t</td></tr>";
@@ -64,6 +64,12 @@ std::u16string Escaped(const CString& text) {
         }
     }
     return out;
+}
+
+// Why the store refused a change; a removal of a pair no longer stored goes unsaid.
+void ReportRefusal(CCorvaneAppConfig& store) {
+    const CString text = store.GetRefusalText();
+    if (!text.IsEmpty()) AfxMessageBox(text, MB_OK);
 }
 
 std::u16string Row(const Bookmark& bookmark) {
@@ -261,8 +267,7 @@ void CCorvaneDlg::OnAddBookmark() {
     document->get_title(&title);
     CBookmarkDlg dialog(u"Add bookmark?", CString(std::u16string(BstrText(title))), url, nullptr);
     if (dialog.DoModal() == IDOK) {
-        if (!m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl))
-            AfxMessageBox(kBookmarkExists, MB_OK);
+        if (!m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl)) ReportRefusal(*m_pConfig);
         BSTR bookmarks = SysAllocString(kBookmarksTitle);
         if (VarBstrCmp(title, bookmarks, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ) OpenBookmarksPage();
         SysFreeString(bookmarks);
@@ -308,11 +313,11 @@ HRESULT CCorvaneDlg::OnEditBookmark(IHTMLElement* element) {
         if (dialog.DoModal() != IDOK) return S_OK;
         if (dialog.m_strName == name && dialog.m_strUrl == url) return S_OK;
         if (m_pConfig->AddBookmark(dialog.m_strName, dialog.m_strUrl)) {
-            m_pConfig->RemoveBookmark(name, url);
+            if (!m_pConfig->RemoveBookmark(name, url)) ReportRefusal(*m_pConfig);
             OpenBookmarksPage();
             return S_OK;
         }
-        AfxMessageBox(kBookmarkExists, MB_OK);
+        ReportRefusal(*m_pConfig);
     }
 }
 
@@ -320,7 +325,7 @@ HRESULT CCorvaneDlg::OnDeleteBookmark(IHTMLElement* element) {
     const CString name = AttributeText(element, u"name");
     const CString url = AttributeText(element, u"url");
     if (AfxMessageBox(u"Delete bookmark?", MB_OKCANCEL) == IDOK) {
-        m_pConfig->RemoveBookmark(name, url);
+        if (!m_pConfig->RemoveBookmark(name, url)) ReportRefusal(*m_pConfig);
         OpenBookmarksPage();
     }
     return S_OK;

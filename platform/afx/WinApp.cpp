@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,17 +108,29 @@ ProfileStore& CWinApp::Profile() {
 }
 
 CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+    bool cutShort = false;
+    return GetProfileString(section, entry, defaultValue, cutShort);
+}
+
+CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue,
+                                  bool& cutShort) {
+    cutShort = false;
     if (!section || !entry) return CString(defaultValue);
     std::optional<std::u16string> value = Profile().Read(section, entry);
     if (!value) return CString(defaultValue);
     // Windows hands a profile value over as a C string: a NUL in the stored text ends it, and
     // a value read whole would not survive being written back.
-    value->resize(std::min(value->size(), value->find(u'\0')));
+    const std::size_t nul = value->find(u'\0');
+    cutShort = nul != std::u16string::npos;
+    value->resize(std::min(value->size(), nul));
     return CString(std::move(*value));
 }
 
 BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
-    if (!section || !entry || !value) return FALSE;
+    if (!section || !entry || !value) {
+        errno = EINVAL;
+        return FALSE;
+    }
     return Profile().Write(section, entry, value) ? TRUE : FALSE;
 }
 

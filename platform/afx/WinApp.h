@@ -28,6 +28,10 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     void SetRegistryKey(LPCWSTR key);
     CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
+    // The same, and whether the text handed over is less than the stored value (it holds a NUL,
+    // where the text ends): a caller that writes the value back would lose the rest.
+    CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue, bool& cutShort);
+    // FALSE when the value was not stored; errno then says why.
     BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
     // The file holding the profile strings (UTF-8), "" when they are kept in memory: what a
     // caller that reads, changes and writes back a value locks against other instances.

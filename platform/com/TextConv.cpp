@@ -5,8 +5,12 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// What DecodeUtf8 yields for a byte that starts no valid sequence.
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+// Where a kept byte lands: U+DC80 to U+DCFF, low surrogates that valid UTF-16 never leaves alone.
+constexpr char16_t kKeptByteBase = 0xDC00;
 
-// Decodes one code point at pos and advances pos; malformed input yields U+FFFD for one byte.
+// Decodes one code point at pos and advances pos; malformed input yields kInvalid for one byte.
 char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(s[pos]);
     int extra = 0;
@@ -23,23 +27,23 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
         extra = 3, cp = lead & 0x07, min = 0x10000;
     } else {
         ++pos;
-        return kReplacement;
+        return kInvalid;
     }
     if (pos + extra >= s.size()) {
         ++pos;
-        return kReplacement;
+        return kInvalid;
     }
     for (int i = 1; i <= extra; ++i) {
         const auto c = static_cast<unsigned char>(s[pos + i]);
         if ((c & 0xC0) != 0x80) {
             ++pos;
-            return kReplacement;
+            return kInvalid;
         }
         cp = (cp << 6) | (c & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++pos;
-        return kReplacement;
+        return kInvalid;
     }
     pos += extra + 1;
     return cp;
@@ -73,9 +77,8 @@ std::size_t AsciiRunEnd(std::basic_string_view<Char> s, std::size_t from) {
     return from;
 }
 
-}  // namespace
-
-std::u16string Utf8ToWide(std::string_view utf8) {
+// Invalid bytes become U+FFFD, or, when keepBytes, the kept-byte surrogate of each.
+std::u16string Decode(std::string_view utf8, bool keepBytes) {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -84,8 +87,12 @@ std::u16string Utf8ToWide(std::string_view utf8) {
         out.append(utf8.begin() + pos, utf8.begin() + ascii);
         pos = ascii;
         if (pos == utf8.size()) break;
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
         const char32_t cp = DecodeUtf8(utf8, pos);
-        if (cp >= 0x10000) {
+        if (cp == kInvalid) {
+            out += keepBytes ? static_cast<char16_t>(kKeptByteBase + byte)
+                             : static_cast<char16_t>(kReplacement);
+        } else if (cp >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
         } else {
@@ -95,7 +102,8 @@ std::u16string Utf8ToWide(std::string_view utf8) {
     return out;
 }
 
-std::string WideToUtf8(std::u16string_view wide) {
+// Lone surrogates become U+FFFD, or, when keepBytes, a kept-byte surrogate its byte again.
+std::string Encode(std::u16string_view wide, bool keepBytes) {
     std::string out;
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
@@ -108,12 +116,33 @@ std::string WideToUtf8(std::u16string_view wide) {
             wide[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
             ++i;
+        } else if (keepBytes && cp >= kKeptByteBase + 0x80 && cp <= kKeptByteBase + 0xFF) {
+            out += static_cast<char>(cp - kKeptByteBase);
+            continue;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = kReplacement;
         }
         AppendUtf8(out, cp);
     }
     return out;
+}
+
+}  // namespace
+
+std::u16string Utf8ToWide(std::string_view utf8) {
+    return Decode(utf8, false);
+}
+
+std::string WideToUtf8(std::u16string_view wide) {
+    return Encode(wide, false);
+}
+
+std::u16string Utf8ToWideKeepingBytes(std::string_view bytes) {
+    return Decode(bytes, true);
+}
+
+std::string WideToUtf8KeepingBytes(std::u16string_view wide) {
+    return Encode(wide, true);
 }
 
 std::size_t WideLength(LPCWSTR text) {

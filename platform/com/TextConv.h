@@ -10,5 +10,11 @@
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
 
+// For text that must come back byte for byte, such as a settings file in another encoding:
+// each byte that is not valid UTF-8 becomes a lone surrogate U+DC80..U+DCFF, which turns back
+// into that byte. Text that came from elsewhere may not round-trip; compare to be sure.
+std::u16string Utf8ToWideKeepingBytes(std::string_view bytes);
+std::string WideToUtf8KeepingBytes(std::u16string_view wide);
+
 // Length of a NUL-terminated wide text; 0 for null.
 std::size_t WideLength(LPCWSTR text);

@@ -90,8 +90,13 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReadSize) {
+    const int unreadable = fstat(fd, &st) != 0         ? errno
+                           : !S_ISREG(st.st_mode)      ? EISDIR
+                           : st.st_size > kMaxReadSize ? EFBIG
+                                                       : 0;
+    if (unreadable != 0) {
         close(fd);
+        errno = unreadable;
         return false;
     }
     std::string data;
@@ -101,12 +106,15 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
         const ssize_t n = read(fd, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int error = errno;
             close(fd);
+            errno = error;
             return false;
         }
         if (n == 0) break;
         if (data.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxReadSize)) {
             close(fd);
+            errno = EFBIG;
             return false;
         }
         data.append(buffer.data(), static_cast<std::size_t>(n));
@@ -117,8 +125,14 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty() || path.back() == '/') return false;
-    if (bytes.size() > static_cast<std::size_t>(kMaxReadSize)) return false;
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(kMaxReadSize)) {
+        errno = EFBIG;
+        return false;
+    }
 
     // Replace the file a symbolic link names, not the link (settings files are often linked).
     std::string target = path;
@@ -132,7 +146,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
     mode_t mode = 0600;
     if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
         // rename() ignores the file's own permissions; keep the meaning of a read-only file.
         if (access(target.c_str(), W_OK) != 0) return false;
         mode = st.st_mode & 0777;
@@ -147,10 +164,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (fd < 0) return false;
 
     bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.data(), target.c_str()) != 0) ok = false;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.data(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         unlink(temp.data());
+        errno = error;
         return false;
     }
     SyncFolderOf(target);

@@ -1,6 +1,7 @@
 #include "platform/win/IniFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/com/AsciiCase.h"
@@ -92,20 +93,6 @@ bool Contains(std::u16string_view s, std::u16string_view chars) {
     return s.find_first_of(chars) != std::u16string_view::npos;
 }
 
-// A surrogate outside a high-low pair: UTF-8 cannot hold it, so it would read back as U+FFFD.
-bool HasLoneSurrogate(std::u16string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const bool high = s[i] >= 0xD800 && s[i] <= 0xDBFF;
-        const bool low = s[i] >= 0xDC00 && s[i] <= 0xDFFF;
-        if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (high || low) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<std::u16string> CIniFile::Read(std::u16string_view section, std::u16string_view key) {
@@ -118,19 +105,22 @@ std::optional<std::u16string> CIniFile::Read(std::u16string_view section, std::u
     const std::vector<TextLine> lines = SplitLines(data);
     const Location location = Find(data, lines, sectionName, keyName);
     if (location.key == npos) return std::nullopt;
-    return Utf8ToWide(Parse(TextOf(data, lines[location.key])).value);
+    return Utf8ToWideKeepingBytes(Parse(TextOf(data, lines[location.key])).value);
 }
 
 bool CIniFile::Write(std::u16string_view section, std::u16string_view key,
                      std::u16string_view value) {
     using namespace std::string_view_literals;
-    if (Contains(value, u"\r\n\0"sv) || HasLoneSurrogate(value)) return false;
-    if (Contains(key, u"=\r\n\0"sv) || Contains(section, u"]\r\n\0"sv)) return false;
     const std::string sectionName(Trim(WideToUtf8(section)));
     const std::string keyName(Trim(WideToUtf8(key)));
-    if (sectionName.empty() || keyName.empty()) return false;
-    if (keyName.front() == '[' || keyName.front() == ';') return false;
-    const std::string valueText = WideToUtf8(value);
+    const std::string valueText = WideToUtf8KeepingBytes(value);
+    // A lone surrogate, or kept bytes that now join into a character, would read back changed.
+    if (Contains(value, u"\r\n\0"sv) || Utf8ToWideKeepingBytes(valueText) != value ||
+        Contains(key, u"=\r\n\0"sv) || Contains(section, u"]\r\n\0"sv) || sectionName.empty() ||
+        keyName.empty() || keyName.front() == '[' || keyName.front() == ';') {
+        errno = EINVAL;
+        return false;
+    }
 
     std::string data;
     bool missing = false;

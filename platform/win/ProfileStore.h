@@ -11,7 +11,7 @@ public:
     // nullopt when the section or key is missing or the store cannot be read.
     virtual std::optional<std::u16string> Read(std::u16string_view section,
                                                std::u16string_view key) = 0;
-    // false when the value was not stored; the store is then unchanged.
+    // false when the value was not stored; the store is then unchanged, and errno says why.
     virtual bool Write(std::u16string_view section, std::u16string_view key,
                        std::u16string_view value) = 0;
 };

@@ -182,7 +182,10 @@ std::optional<std::u16string> CRegistryHive::Read(std::u16string_view section,
 
 bool CRegistryHive::Write(std::u16string_view section, std::u16string_view key,
                           std::u16string_view value) {
-    if (path_.empty()) return false;
+    if (path_.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     std::string data;
     bool missing = false;
     if (!ReadWholeFile(path_, data, missing) && !missing) return false;

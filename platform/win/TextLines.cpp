@@ -21,9 +21,11 @@ std::vector<TextLine> SplitLines(std::string_view data) {
         const bool last = lf == std::string_view::npos;
         TextLine line{pos, pos == 0 && data.starts_with(kBom) ? kBom.size() : pos,
                       last ? data.size() : lf, last ? data.size() : lf + 1};
-        // A CR that ends the file is the start of a line ending cut short, not text: otherwise
-        // the line would change meaning once a line feed is written after it.
-        if (line.textEnd > line.textBegin && data[line.textEnd - 1] == '\r') --line.textEnd;
+        // CRs before the line feed belong to the line ending: CR CR LF is what a CR LF file
+        // becomes when a tool converts its line ends once more. A CR that ends the file is the
+        // start of a line ending cut short, not text: otherwise the line would change meaning
+        // once a line feed is written after it.
+        while (line.textEnd > line.textBegin && data[line.textEnd - 1] == '\r') --line.textEnd;
         line.textEnd = std::max(line.textEnd, line.textBegin);
         lines.push_back(line);
         pos = line.end;

@@ -7,8 +7,8 @@
 #include <vector>
 
 // [begin, end) is the whole line with its line ending; [textBegin, textEnd) its text, without
-// the line ending (LF, CRLF, or a CR that ends the file) nor a byte-order mark starting the
-// file.
+// the line ending (LF with the CRs before it, or CRs that end the file) nor a byte-order mark
+// starting the file.
 struct TextLine {
     std::size_t begin;
     std::size_t textBegin;

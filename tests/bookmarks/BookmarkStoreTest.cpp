@@ -87,13 +87,13 @@ TEST_F(BookmarkStoreTest, EdgeCases) {
          false,
          {{u"A", u"u1"}}},
         {"separators only", u"\\-\\\\-\\\\-\\", Op::None, u"", u"", false, {{u"", u"-"}}},
-        {"kept through an add",
+        {"text after the last bookmark refuses an add it would run into",
          u"A \\-\\ u1 \\-\\ junk",
          Op::Add,
          u"B",
          u"u2",
-         true,
-         {{u"A", u"u1"}, {u"junk B", u"u2"}}},
+         false,
+         {{u"A", u"u1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,20 +92,4 @@ TEST_F(HostileBookmarkTest, EachIsStoredAsGivenOrRefusedWithEverythingElseKept) 
     }
 }
 
-// A damaged file: the value ends at its NUL, as Windows hands over a C string, so a bookmark
-// added to it is stored and can be removed again, never reported as added and then lost with
-// the rest of the line.
-TEST_F(HostileBookmarkTest, AValueCutByANulStillTakesNewBookmarks) {
-    using namespace std::string_literals;
-    PutFileText("[Features]\nBookmarks= Docs \\-\\ http://docs/ \\-\\ \0junk \\-\\ \n"s);
-    ASSERT_NE(store.AddBookmark(u"Added", u"http://added/"), 0);
-    const Pairs listed = Listed(store);
-    ASSERT_EQ(listed.size(), 2u);
-    EXPECT_TRUE(listed[0] ==
-                std::make_pair(std::u16string(u"Docs"), std::u16string(u"http://docs/")));
-    EXPECT_TRUE(listed[1].second == u"http://added/");
-    EXPECT_NE(store.RemoveBookmark(u"Added", u"http://added/"), 0);
-    EXPECT_TRUE(Listed(store) == (Pairs{{u"Docs", u"http://docs/"}}));
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,66 @@ TEST_F(BookmarksPageTest, HandWrittenSettingsAndMarkupShowAsText) {
         Click(View(dlg), "#CCVD_Delete", 1);
         ASSERT_TRUE(WaitForRows(dlg, "A|http://a.example/"));
     });
+}
+
+// A name can hold direction marks (a page titled with a right-to-left override): each row still
+// shows its name, then Edit, then Delete, left to right.
+TEST_F(BookmarksPageTest, ANamesDirectionNeverReordersItsRow) {
+    constexpr char kOrdered[] =
+        "Array.from(document.querySelectorAll('tr')).map(r => { const x = e => "
+        "e.getBoundingClientRect(); const [edit, del] = r.querySelectorAll('button'); "
+        "return x(r.querySelector('a')).right <= x(edit).left && x(edit).right <= x(del).left; "
+        "}).join()";
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"\u202EMy bank", u"http://bank.example/"), 0);
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"\u05E9\u05DC\u05D5\u05DD", u"http://he.example/"),
+                  0);
+        ASSERT_NE(dlg.m_pConfig->AddBookmark(u"Plain", u"http://plain.example/"), 0);
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        ASSERT_TRUE(RunUntil(
+            [&] { return Evaluate(dlg, "document.querySelectorAll('tr').length") == "3"; }));
+        SaveScreenshot(dlg, "bookmarks-page-directions");
+        EXPECT_EQ(Evaluate(dlg, kOrdered), "true,true,true");
+        // The buttons act on their own row.
+        boxes.response = GTK_RESPONSE_OK;
+        Click(View(dlg), "#CCVD_Delete", 0);
+        ASSERT_TRUE(RunUntil([&] { return dlg.m_pConfig->GetBookmarks().size() == 2; }));
+        EXPECT_EQ(dlg.m_pConfig->GetBookmarks()[0].name.Str(), u"\u05E9\u05DC\u05D5\u05DD");
+    });
+}
+
+// A damaged settings file: File > Add to bookmarks and the page's Delete are refused, the
+// person is told why, and the file stays as it was.
+TEST_F(BookmarksPageTest, ChangesToADamagedFileAreRefusedWithTheReasonShown) {
+    using namespace std::string_literals;
+    const std::string damaged =
+        "[Features]\nBookmarks=A \\-\\ http://a.example/ \\-\\ X\0Y \\-\\ http://xy/ \\-\\\n"s;
+    std::ofstream(SettingsFile(), std::ios::binary) << damaged;
+    server.Handle("/docs", {200, "text/html", "<title>Docs</title>docs", {}});
+    CCorvaneDlg dialog;
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        dlg.Navigate(Utf8ToWide(server.Url("/docs")).c_str());
+        ASSERT_TRUE(WaitForLocation(dlg, server.Url("/docs")));
+        ASSERT_TRUE(RunUntil([&] { return DocumentTitle(dlg) == u"Docs"; }));
+        script.answers = {{u"Docs", Utf8ToWide(server.Url("/docs"))}};
+        dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("holds a NUL character"), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find(SettingsFile()), std::string::npos) << boxes.texts[0];
+
+        dlg.SendMessage(WM_COMMAND, ID_FILE_BOOKMARKS);
+        ASSERT_TRUE(WaitForRows(dlg, "A|http://a.example/"));
+        boxes.texts.clear();
+        Click(View(dlg), "#CCVD_Delete", 0);
+        ASSERT_TRUE(RunUntil([&] { return boxes.texts.size() == 2; }));
+        EXPECT_EQ(boxes.texts[0], "Delete bookmark?");
+        EXPECT_NE(boxes.texts[1].find("holds a NUL character"), std::string::npos)
+            << boxes.texts[1];
+    });
+    std::ifstream in(SettingsFile(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged);
 }
 
 // A web page never gets the list, and its look-alike buttons, clicked by a person or by its

@@ -153,6 +153,13 @@ std::vector<int> Descendants(int pid) {
     return found;
 }
 
+// The program's visible windows titled like the main window: it and its message boxes.
+int WindowsNamedVeltrisk() {
+    const std::string ids =
+        ProgramProcess::Xdotool("search --onlyvisible --name '^Veltrisk$' 2>/dev/null");
+    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+}
+
 std::string Link(const std::string& path) {
     std::error_code error;
     return std::filesystem::read_symlink(path, error).string();
@@ -234,25 +241,30 @@ TEST_F(ProgramTest, BookmarkAddedFromTheMenuIsListedAndLeadsBack) {
     EXPECT_TRUE(RunUntil([&] { return server.CountRequests("/start") == 2; }, kPageBound));
 }
 
-// A settings file damaged by a NUL in its bookmarks: what comes before the NUL is kept, and a
-// bookmark added from the File menu is stored after it, not reported as added and then lost.
-TEST_F(ProgramTest, BookmarkAddedToADamagedSettingsFileIsStored) {
+// A settings file damaged by a NUL in its bookmarks: File > Add to bookmarks is refused with a
+// message box that says why, and the file stays byte for byte as it was, every bookmark in it.
+TEST_F(ProgramTest, BookmarkAddedToADamagedSettingsFileIsRefusedWithTheReason) {
     using namespace std::string_literals;
     const std::string settings = program.SettingsFolder() + "/AppSettings.ini";
+    const std::string damaged =
+        "[Features]\nBookmarks= Docs \\-\\ http://docs/ \\-\\ X\0Y \\-\\ http://xy/ \\-\\ "
+        "B \\-\\ http://b/ \\-\\\n"s;
     std::filesystem::create_directories(program.SettingsFolder());
-    std::ofstream(settings, std::ios::binary)
-        << "[Features]\nBookmarks= Docs \\-\\ http://docs/ \\-\\ \0junk\n"s;
+    std::ofstream(settings, std::ios::binary) << damaged;
     const std::string window = StartOnPage();
     ASSERT_FALSE(window.empty()) << "no main window";
     RunFor(300);
     ChooseFromFileMenu(window, 2);
     ASSERT_FALSE(ProgramProcess::FindWindow("^Add bookmark\\?$").empty()) << "no bookmark dialog";
     ProgramProcess::Xdotool("key --clearmodifiers Return");
-    const std::string added = " Start \\-\\ " + server.Url("/start") + " \\-\\ ";
-    EXPECT_TRUE(
-        RunUntil([&] { return FileText(settings).find(added) != std::string::npos; }, kPageBound))
-        << FileText(settings);
-    EXPECT_NE(FileText(settings).find("Docs \\-\\ http://docs/ \\-\\ "), std::string::npos);
+    ASSERT_TRUE(RunUntil([] { return WindowsNamedVeltrisk() == 2; }, kPageBound))
+        << "no message box";
+    RunFor(300);
+    Screenshot("program-damaged-settings-refused");
+    ProgramProcess::Xdotool("key --clearmodifiers Return");
+    EXPECT_TRUE(RunUntil([] { return WindowsNamedVeltrisk() == 1; }, kPageBound))
+        << "the message box stays";
+    EXPECT_TRUE(FileText(settings) == damaged);
 }
 
 // A page that starts a download by itself gets the save dialog; dismissed, nothing is written.

@@ -47,6 +47,19 @@ TEST(TextConv, UnpairedSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(WideToUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // reversed pair
 }
 
+// Each invalid case above comes back byte for byte; only kept-byte surrogates turn into bytes.
+TEST(TextConv, KeptBytesRoundTrip) {
+    for (const std::string bytes : {"Caf\xE9", "a\x80z\xFF", "\xC0\xAF", "\xED\xA0\x80",
+                                    "\xF4\x90\x80\x80", "\xE2\x82", "\xF0\x9F\x98z"}) {
+        SCOPED_TRACE(bytes);
+        const std::u16string wide = Utf8ToWideKeepingBytes(bytes);
+        EXPECT_EQ(wide.find(u'\uFFFD'), wide.npos);
+        EXPECT_EQ(WideToUtf8KeepingBytes(wide), bytes);
+    }
+    EXPECT_EQ(Utf8ToWideKeepingBytes("Caf\xE9 \xC3\xA9"), u"Caf\xDCE9 \u00E9");
+    EXPECT_EQ(WideToUtf8KeepingBytes(u"\xD83D \xDC7F"), "\xEF\xBF\xBD \xEF\xBF\xBD");
+}
+
 TEST(TextConv, WideLengthCountsUnitsAndAcceptsNull) {
     EXPECT_EQ(WideLength(nullptr), 0u);
     EXPECT_EQ(WideLength(u""), 0u);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -116,11 +117,24 @@ TEST_F(IniFileTest, ReadIgnoresCaseAndBlanksAndTrimsTheValue) {
     EXPECT_EQ(ini.Read(u"Features", u""), std::nullopt);
 }
 
-TEST_F(IniFileTest, ReadDecodesInvalidUtf8AsReplacement) {
-    Put(path_,
-        "[S]\nk=a\xFF"
-        "b\n");
-    EXPECT_EQ(CIniFile(path_).Read(u"S", u"k"), u"a\uFFFDb");
+// A file in another encoding: its bytes survive being read and written back, and a value that
+// would come back otherwise is refused.
+TEST_F(IniFileTest, BytesThatAreNotUtf8AreWrittenBackAsTheyWereRead) {
+    Put(path_, "[S]\nk=Caf\xE9 \xFF\n");
+    CIniFile ini(path_);
+    const std::optional<std::u16string> value = ini.Read(u"S", u"k");
+    EXPECT_EQ(value, u"Caf\xDCE9 \xDCFF");
+    ASSERT_TRUE(ini.Write(u"S", u"k", *value + u" and more"));
+    EXPECT_EQ(Get(path_),
+              "[S]\nk=Caf\xE9 \xFF"
+              " and more\n");
+    // Kept bytes that would join into a character, and a lone surrogate of no byte.
+    EXPECT_FALSE(ini.Write(u"S", u"k", u"\xDCC3\xDCA9"));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(ini.Write(u"S", u"k", u"\xD800"));
+    EXPECT_EQ(Get(path_),
+              "[S]\nk=Caf\xE9 \xFF"
+              " and more\n");
 }
 
 TEST_F(IniFileTest, ReadsTheFileAgainAtEveryCall) {
@@ -257,6 +271,16 @@ TEST_F(IniFileTest, CrlfFile) {
     EXPECT_EQ(Get(path_), "[Features]\r\nHome=new\r\nOther=1\r\nAdded=2\r\n[More]\r\nk=3\r\n");
 }
 
+// CR LF converted once more: the CRs before the line feed end the line, and a value written
+// there keeps that line's ending.
+TEST_F(IniFileTest, CarriageReturnsBeforeTheLineFeedEndTheLine) {
+    Put(path_, "[Features]\r\r\nHome=value\r\r\nOther=1\r\r\n");
+    CIniFile ini(path_);
+    EXPECT_EQ(ini.Read(u"Features", u"Home"), u"value");
+    ASSERT_TRUE(ini.Write(u"Features", u"Home", u"new"));
+    EXPECT_EQ(Get(path_), "[Features]\r\r\nHome=new\r\r\nOther=1\r\r\n");
+}
+
 TEST_F(IniFileTest, ByteOrderMarkIsIgnoredAndKept) {
     Put(path_, "\xEF\xBB\xBF[Features]\nHome=v\n");
     CIniFile ini(path_);
@@ -348,6 +372,7 @@ TEST_F(IniFileTest, FolderInPlaceOfTheFileIsNeverReplaced) {
     CIniFile ini(path_);
     EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
     EXPECT_FALSE(ini.Write(u"S", u"k", u"v"));
+    EXPECT_EQ(errno, EISDIR);
     struct stat st;
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -383,6 +408,7 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
     CIniFile ini(path_);
     EXPECT_FALSE(ini.Write(u"S", u"k", u"new"));
+    EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(Get(path_), "[S]\nk=old\n");
     EXPECT_EQ(Entries(), std::set<std::string>{"settings.ini"});
 }
