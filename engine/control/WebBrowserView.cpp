@@ -13,7 +13,6 @@
 #include "engine/host/AuthenticationQueue.h"
 #include "engine/pages/ErrorPage.h"
 #include "engine/pages/ResourceScheme.h"
-#include "engine/process/SoftwareRendering.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/WidgetWindow.h"
@@ -74,7 +73,6 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Every new-window request is granted, including those a page makes while loading.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-    ChooseRendering(view.get());
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view.get(), "notify::title", G_CALLBACK(OnTitleChanged), this);
