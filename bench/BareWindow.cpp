@@ -1,9 +1,12 @@
-// The floor of the paint benchmarks: one GtkWindow holding one WebKitWebView, nothing else.
-// Usage: bench_bare_window <address> [<address to load on Enter>]
+// The floor of the paint benchmarks: one GtkWindow holding one WebKitWebView, nothing else,
+// with WebKit's own drawing choice. --sandbox runs its web processes in WebKit's sandbox, as
+// Veltrisk does wherever bubblewrap can.
+// Usage: bench_bare_window [--sandbox] <address> [<address to load on Enter>]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,8 +31,16 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
+    const char* program = argv[0];
+    const bool sandbox = argc > 1 && std::strcmp(argv[1], "--sandbox") == 0;
+    if (sandbox) {
+        webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <address> [<address to load on Enter>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--sandbox] <address> [<address to load on Enter>]\n",
+                     program);
         return 2;
     }
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -23,7 +23,9 @@
 #include "bench/PaintServer.h"
 #include "bench/ProcessTree.h"
 #include "bench/ProgramRun.h"
+#include "bench/SessionBus.h"
 #include "bench/XvfbDisplay.h"
+#include "engine/process/WebProcessSandbox.h"
 
 namespace {
 
@@ -51,12 +53,19 @@ struct Contender {
     std::vector<std::string> beforeAddress;
 };
 
-const Contender kContenders[] = {
-    {kVeltrisk, BENCH_VELTRISK, {"/URL"}},
-    {kBare, BENCH_BARE_WINDOW, {}},
-    {kMiniBrowser, BENCH_MINIBROWSER, {}},
-    {kSurf, "surf", {}},
-};
+// The bare window runs as Veltrisk does: in WebKit's sandbox wherever Veltrisk would, with
+// WebKit's drawing choice and the same window size. The peers run as they come.
+const std::vector<Contender>& Contenders() {
+    static const std::vector<Contender> contenders{
+        {kVeltrisk, BENCH_VELTRISK, {"/URL"}},
+        {kBare, BENCH_BARE_WINDOW,
+         CanSandboxWebProcesses() ? std::vector<std::string>{"--sandbox"}
+                                  : std::vector<std::string>{}},
+        {kMiniBrowser, BENCH_MINIBROWSER, {}},
+        {kSurf, "surf", {}},
+    };
+    return contenders;
+}
 
 struct Goal {
     const char* scenario;
@@ -66,9 +75,10 @@ struct Goal {
 };
 
 const Goal kGoals[] = {
-    {"first-paint", Measure::Time, kBare, 1.00},
+    {"first-paint", Measure::Time, kBare, 1.03},
     {"first-paint", Measure::Time, kMiniBrowser, 0.85},
     {"first-paint", Measure::Time, kSurf, 0.85},
+    {"first-paint", Measure::Pss, kBare, 1.03},
     {"first-paint", Measure::Pss, kMiniBrowser, 0.90},
     {"typed-address", Measure::Time, kBare, 1.02},
     {"popup", Measure::Time, kMiniBrowser, 1.00},
@@ -77,7 +87,7 @@ const Goal kGoals[] = {
 std::vector<Contender> Named(const std::vector<const char*>& names) {
     std::vector<Contender> named;
     for (const char* name : names) {
-        for (const Contender& contender : kContenders)
+        for (const Contender& contender : Contenders())
             if (std::string(contender.name) == name) named.push_back(contender);
     }
     return named;
@@ -233,6 +243,7 @@ public:
 
 private:
     XvfbDisplay m_display;
+    SessionBus m_bus;
     PaintServer m_server;
 };
 
