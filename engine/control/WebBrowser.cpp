@@ -5,6 +5,7 @@
 
 #include "engine/ComOut.h"
 #include "engine/control/AddressFixup.h"
+#include "engine/process/WebProcessSandbox.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/WidgetWindow.h"
@@ -492,6 +493,9 @@ HRESULT CWebBrowser::ChangeRect(LONG value, RectChange change) {
                : E_FAIL;
 }
 
+// A program registers the class before it makes any window: the sandbox's check then runs
+// while the windows are made, not in front of the first page.
 void RegisterWebBrowserClass() {
     CoRegisterClass(CLSID_WebBrowser, &CWebBrowser::CreateInstance);
+    StartWebProcessSandboxProbe();
 }
