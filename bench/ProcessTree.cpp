@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,10 +16,21 @@ constexpr int kEndMilliseconds = 5000;
 constexpr int kPollMilliseconds = 10;
 constexpr double kKbPerMb = 1024.0;
 
+// A file of /proc/<pid>; empty once the process has gone, which it may do between the listing
+// and the read (a stream would throw then).
+std::string ProcFile(pid_t pid, const char* name) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
+    std::string text(contents, length);
+    g_free(contents);
+    return text;
+}
+
 // Parent and state from /proc/<pid>/stat; the command name may hold blanks and parentheses.
 bool ReadStat(pid_t pid, pid_t* parent, char* state) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ProcFile(pid, "stat");
     const std::size_t end = text.rfind(')');
     if (end == std::string::npos) return false;
     std::istringstream rest(text.substr(end + 1));
@@ -49,7 +59,7 @@ std::map<pid_t, pid_t> ParentsOfAll() {
 
 // Adds the "Rss:" and "Pss:" lines of the process's rollup, in kB.
 void AddRollup(pid_t pid, double* rssKb, double* pssKb) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::istringstream in(ProcFile(pid, "smaps_rollup"));
     std::string key;
     double kb = 0;
     std::string unit;
