@@ -15,6 +15,7 @@
 #include "engine/host/HostSite.h"
 #include "engine/host/ScriptErrorBox.h"
 #include "engine/pages/ErrorPage.h"
+#include "engine/permissions/FullScreen.h"
 #include "engine/permissions/PermissionRequests.h"
 #include "engine/process/WebProcessWatch.h"
 #include "platform/com/ComPtr.h"
@@ -213,6 +214,7 @@ private:
     CWebProcessWatch m_watch;
     CErrorPage m_errorPage;
     CPermissionRequests m_permissions;
+    CFullScreen m_fullScreen;
     // Whether the current load has had its BeforeNavigate2.
     bool m_navigationAnnounced = false;
     // The key press last offered to the host. WebKit gives a key the page left alone back to

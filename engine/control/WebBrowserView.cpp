@@ -86,6 +86,7 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     m_watch.Attach(view.get());
     m_errorPage.Attach(view.get());
     m_permissions.Attach(view.get());
+    m_fullScreen.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);
     g_signal_connect(content, (std::string(kScriptMessageSignal) + kFrameChannel).c_str(),
@@ -108,6 +109,7 @@ void CWebBrowser::DropView() {
     m_watch.Detach();
     m_errorPage.Detach();
     m_permissions.Detach();
+    m_fullScreen.Detach();
     CAuthenticationQueue::Instance().Forget(this);
     if (!view) return;
     g_signal_handlers_disconnect_by_data(view.get(), this);

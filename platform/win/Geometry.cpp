@@ -130,6 +130,7 @@ void UpdateClientSize(Window* window, SIZE size) {
     const RECT r = TopLevelRect(window);
     WINDOWPOS pos{window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, 0};
     SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (window->fullScreenChild) PlaceChild(window->fullScreenChild);
 }
 
 void SettleAskedChanges(Window* window) {

@@ -72,12 +72,16 @@ void AttachWidget(Window* window, GtkWidget* widget) {
 void PlaceChild(Window* window) {
     GtkWidget* layout = window->parent ? window->parent->client : nullptr;
     if (!layout || gtk_widget_get_parent(window->widget) != layout) return;
-    const RECT& r = window->rect;
+    // A child filling its full-screen parent covers the whole client area, and hides the others.
+    const Window* filling = window->parent->fullScreenChild;
+    const SIZE& client = window->parent->clientSize;
+    const RECT r = filling == window ? RECT{0, 0, client.cx, client.cy} : window->rect;
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     gtk_layout_move(GTK_LAYOUT(layout), window->widget, r.left, r.top);
     gtk_widget_set_size_request(window->widget, std::max(width, 1), std::max(height, 1));
-    gtk_widget_set_child_visible(window->widget, width > 0 && height > 0);
+    gtk_widget_set_child_visible(window->widget,
+                                 width > 0 && height > 0 && (!filling || filling == window));
     // Placement often happens while GTK lays the window out (WM_SIZE comes from there), when a
     // queued resize would wait for the next change: allocate the new rectangle at once.
     if (!gtk_widget_get_visible(window->widget) || !gtk_widget_get_realized(layout)) return;
@@ -108,6 +112,7 @@ BOOL DestroyWindow(HWND handle) {
     if (!window) return FALSE;
     for (Window* owned : OwnedWindows(window)) DestroyWindow(owned);
     DestroyNotify(window, WM_DESTROY);
+    SetWindowFullScreen(window, FALSE);
     while (!window->children.empty()) DestroyWindow(window->children.back());
     Unregister(window);
     g_signal_handlers_disconnect_matched(window->widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,

@@ -132,6 +132,11 @@ void CancelModalDialogsAfter(unsigned number);
 // Presses a button as a click does: nothing happens while it is disabled.
 constexpr UINT BM_CLICK = 0x00F5;
 
+// A child window of a top-level fills the screen: the top-level goes full screen without its
+// menu bar, and the child covers its whole client area over its siblings, whatever rectangle it
+// is given meanwhile. FALSE puts it back; a destroyed child is put back first.
+BOOL SetWindowFullScreen(HWND child, BOOL on);
+
 // While a window runs modally it holds the program's input (the GTK grab), which is how the
 // disabled owner gets no input here.
 void SetWindowModal(HWND window, BOOL modal);

@@ -34,7 +34,8 @@ struct Window {
     GtkWidget* widget = nullptr;  // top-level: the GtkWindow; child: the control's widget
     GtkWidget* client = nullptr;  // top-level: the GtkLayout holding child windows
     GtkWidget* menuBar = nullptr;
-    Window* parent = nullptr;  // child: its parent; top-level: its owner
+    Window* parent = nullptr;           // child: its parent; top-level: its owner
+    Window* fullScreenChild = nullptr;  // top-level: the child filling it, full screen
     std::vector<Window*> children;
     UINT id = 0;
     DWORD style = 0;

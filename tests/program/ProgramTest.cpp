@@ -16,6 +16,7 @@
 #include "support/Screenshot.h"
 #include "support/TestCertificate.h"
 #include "support/TestServer.h"
+#include "support/WindowManagerSession.h"
 #include "tests/program/ProgramProcess.h"
 
 namespace {
@@ -388,6 +389,82 @@ TEST_F(ProgramTest, LocationRequestAsksNamingTheSiteAndEnterDenies) {
     ProgramProcess::Xdotool("key --clearmodifiers Return");
     EXPECT_TRUE(RunUntil([&] { return server.CountRequests("/outcome/1") == 1; }, kPageBound));
     EXPECT_EQ(server.CountRequests("/outcome/position"), 0u);
+}
+
+// A page may fill the screen only on a person's click: then the view covers the whole window,
+// without menu or address bar, and the window the whole screen; Esc puts it back. Asked for
+// without a click, it is refused.
+TEST_F(ProgramTest, PageFillsTheScreenOnAClickAndEscLeaves) {
+    const WindowManagerSession windowManager;
+    if (windowManager.Missing()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(windowManager.Running()) << windowManager.Problem();
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/video",
+                  {200,
+                   "text/html",
+                   "<title>Video</title><button style='position:fixed;inset:0' onclick='"
+                   "document.documentElement.requestFullscreen()'>full screen</button><script>"
+                   "document.documentElement.requestFullscreen().catch(() => fetch('/refused'));"
+                   "const report = () => fetch('/size/' + (document.fullscreenElement ? "
+                   "'full/' : 'normal/') + innerWidth + 'x' + innerHeight);"
+                   "onload = onresize = document.onfullscreenchange = report;</script>",
+                   {}});
+    TypeAddress(window, server.Url("/video"));
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/refused") == 1; }, kPageBound))
+        << "a request without a click was not refused";
+    RunFor(500);
+    std::string normal;
+    for (const TestRequest& request : server.Requests())
+        if (request.path.rfind("/size/normal/", 0) == 0) normal = request.path;
+    ASSERT_FALSE(normal.empty());
+    ProgramProcess::Xdotool("mousemove --window " + window + " 200 " +
+                            std::to_string(PageTop(window) + 100) + " click 1");
+    EXPECT_TRUE(
+        RunUntil([&] { return server.CountRequests("/size/full/1280x1024") > 0; }, kPageBound));
+    Screenshot("program-full-screen");
+    const std::size_t before = server.CountRequests(normal);
+    ProgramProcess::Xdotool("key --clearmodifiers Escape");
+    EXPECT_TRUE(RunUntil([&] { return server.CountRequests(normal) > before; }, kPageBound))
+        << "not back to " << normal;
+}
+
+// A file input opens the desktop's file chooser over the page's window on a person's click, for
+// one file or several as the page asks; a page's own click opens nothing.
+TEST_F(ProgramTest, FileInputOpensTheChooserOwnedByTheWindowOnlyOnAClick) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/upload", {200,
+                              "text/html",
+                              "<title>Upload</title><input type=file multiple id=f "
+                              "style='position:fixed;inset:0;width:100%;height:100%'><script>"
+                              "onload = () => { document.getElementById('f').click(); "
+                              "fetch('/clicked'); }</script>",
+                              {}});
+    TypeAddress(window, server.Url("/upload"));
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/clicked") == 1; }, kPageBound));
+    RunFor(1000);
+    EXPECT_EQ(ProgramProcess::Xdotool("search --onlyvisible --name '^Select Files?$'"), "")
+        << "the page's own click opened a chooser";
+    ProgramProcess::Xdotool("mousemove --window " + window + " 200 " +
+                            std::to_string(PageTop(window) + 100) + " click 1");
+    const std::string chooser = ProgramProcess::FindWindow("^Select Files$");
+    ASSERT_FALSE(chooser.empty()) << "no file chooser for several files";
+    Screenshot("program-file-chooser");
+    FILE* xprop = popen(("xprop -id " + chooser + " WM_TRANSIENT_FOR").c_str(), "r");
+    char line[256] = {};
+    ASSERT_TRUE(xprop && fgets(line, sizeof line, xprop));
+    pclose(xprop);
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x...": the main window, in hex.
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "0x%lx", std::stoul(window));
+    EXPECT_NE(std::string(line).find(expected), std::string::npos) << line;
+    ProgramProcess::Xdotool("key --clearmodifiers Escape");
+    EXPECT_TRUE(RunUntil(
+        [] {
+            return ProgramProcess::Xdotool("search --onlyvisible --name '^Select Files$'").empty();
+        },
+        kPageBound));
 }
 
 // Pages run in WebKit's sandbox wherever the machine allows it: the web process that holds them
