@@ -79,6 +79,16 @@ Listing List(const CString& value) {
     return listing;
 }
 
+// Whether after is before less one bookmark equal to removed (any one of equal twins).
+bool LessOne(const std::vector<Bookmark>& before, const std::vector<Bookmark>& after,
+             const Bookmark& removed) {
+    if (after.size() + 1 != before.size()) return false;
+    std::size_t k = 0;
+    while (k < after.size() && after[k] == before[k]) ++k;
+    return before[k] == removed &&
+           std::equal(after.begin() + k, after.end(), before.begin() + k + 1);
+}
+
 }  // namespace
 
 CCorvaneAppConfig::CCorvaneAppConfig() : m_pApp(AfxGetApp()) {}
@@ -112,14 +122,13 @@ int CCorvaneAppConfig::RemoveBookmark(CString name, CString url) {
     const CString written = WrittenForm(name, url);
     const int at = value.Find(EntryText(written));
     if (at < 0) return Refuse(BookmarkRefusal::Missing);
-    std::vector<Bookmark> expected = List(value).bookmarks;
-    const auto removed = std::find(expected.begin(), expected.end(), Bookmark{name, url});
-    if (removed != expected.end()) expected.erase(removed);
+    const std::vector<Bookmark> before = List(value).bookmarks;
     // The entry text and the blank joining it to the next one.
     value.Delete(at, written.GetLength() - 1);
     // A match that is not the bookmark's own entry (one spanning two, in a value written by
     // hand) would cut pieces of others.
-    if (List(value).bookmarks != expected) return Refuse(BookmarkRefusal::ValueMalformed);
+    if (!LessOne(before, List(value).bookmarks, {name, url}))
+        return Refuse(BookmarkRefusal::ValueMalformed);
     return Write(value);
 }
 
