@@ -5,6 +5,7 @@
 
 #include "engine/ComOut.h"
 #include "engine/control/AddressFixup.h"
+#include "engine/control/AskingPage.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TextConv.h"
@@ -127,6 +128,9 @@ HRESULT CWebBrowser::GoSearch() {
 HRESULT CWebBrowser::Navigate(BSTR URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (!URL || SysStringLen(URL) == 0) return E_INVALIDARG;
     if (!m_view) return E_FAIL;
+    // The host's own navigation is asked its questions afresh, even one that ends as a download
+    // and never replaces the document.
+    CAskingPage::NewDocument(m_view.get());
     m_watch.Load(FixUpAddress(WideToUtf8({URL, SysStringLen(URL)})));
     return S_OK;
 }

@@ -3,13 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/control/AskingPage.h"
 #include "engine/control/EngineScripts.h"
 #include "engine/control/EventArguments.h"
 #include "engine/control/FrameDispatch.h"
 #include "engine/control/WebBrowser.h"
 #include "engine/document/HtmlDocument.h"
 #include "engine/document/PageClicks.h"
-#include "engine/download/DownloadPrompt.h"
+#include "engine/download/DownloadQueue.h"
 #include "engine/host/AuthenticationQueue.h"
 #include "engine/pages/ErrorPage.h"
 #include "engine/pages/ResourceScheme.h"
@@ -60,7 +61,7 @@ std::string ScriptErrorDetails(JSCValue* message) {
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     EnableWebProcessSandbox();
     RegisterResourceScheme();
-    CDownloadPrompt::Register();
+    CDownloadQueue::Register();
     // A window a page opens shares its opener's web process, so that each can script the
     // other. WebKit runs its pages with the opener's user content, whatever the view is given:
     // the opener's engine scripts serve them, and their messages reach the opener's control.
@@ -110,8 +111,8 @@ void CWebBrowser::DropView() {
     m_errorPage.Detach();
     m_permissions.Detach();
     m_fullScreen.Detach();
-    CAuthenticationQueue::Instance().Forget(this);
     if (!view) return;
+    CAuthenticationQueue::Instance().Forget(view.get());
     g_signal_handlers_disconnect_by_data(view.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view.get()),
                                          this);
@@ -167,6 +168,7 @@ void CWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
                 browser->AnnounceNavigation(webkit_web_view_get_uri(view));
             }
             if (!browser->m_view) break;
+            CAskingPage::NewDocument(view);
             browser->m_completion.Committed(webkit_web_view_get_uri(view));
             browser->m_readyState = READYSTATE_INTERACTIVE;
             browser->m_external.Reset();
@@ -240,10 +242,10 @@ gboolean CWebBrowser::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
     return TRUE;
 }
 
-gboolean CWebBrowser::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+gboolean CWebBrowser::OnAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* request,
                                      gpointer self) {
     auto* browser = static_cast<CWebBrowser*>(self);
-    CAuthenticationQueue::Instance().Add(request, browser, [browser] {
+    CAuthenticationQueue::Instance().Add(request, view, [browser] {
         const CallbackScope scope(browser);
         return browser->m_site.Authenticate();
     });

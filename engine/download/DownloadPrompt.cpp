@@ -11,15 +11,6 @@ constexpr char kTitle[] = "Save File";
 constexpr char kAcceptLabel[] = "_Save";
 constexpr char kCancelLabel[] = "_Cancel";
 
-// A reference to the top-level window of the page that started the download; null when there is
-// none.
-GtkWindow* RefOwner(WebKitDownload* download) {
-    WebKitWebView* view = webkit_download_get_web_view(download);
-    if (!view) return nullptr;
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    return gtk_widget_is_toplevel(top) ? GTK_WINDOW(g_object_ref(top)) : nullptr;
-}
-
 // The user's download folder, else the home folder.
 std::string DefaultFolder() {
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -29,40 +20,22 @@ std::string DefaultFolder() {
 
 }  // namespace
 
-CDownloadPrompt* CDownloadPrompt::s_open = nullptr;
-
-void CDownloadPrompt::Register() {
-    static bool registered = false;
-    if (std::exchange(registered, true)) return;
-    g_signal_connect(webkit_web_context_get_default(), "download-started",
-                     G_CALLBACK(OnDownloadStarted), nullptr);
+void CDownloadPrompt::Ask(WebKitDownload* download, const std::string& suggestedName,
+                          GtkWindow* owner, std::function<void(Answer)> ended) {
+    new CDownloadPrompt(download, suggestedName, owner, std::move(ended));
 }
 
-void CDownloadPrompt::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-    g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
-}
-
-// Handled here, so WebKit waits for a destination instead of choosing one itself.
-gboolean CDownloadPrompt::OnDecideDestination(WebKitDownload* download, gchar* suggestedName,
-                                              gpointer) {
-    if (s_open) {
-        webkit_download_cancel(download);
-    } else {
-        s_open = new CDownloadPrompt(download, suggestedName);
-    }
-    return TRUE;
-}
-
-CDownloadPrompt::CDownloadPrompt(WebKitDownload* download, const char* suggestedName)
+CDownloadPrompt::CDownloadPrompt(WebKitDownload* download, const std::string& suggestedName,
+                                 GtkWindow* owner, std::function<void(Answer)> ended)
     : m_download(WEBKIT_DOWNLOAD(g_object_ref(download))),
-      m_owner(RefOwner(download)),
+      m_owner(owner ? GTK_WINDOW(g_object_ref(owner)) : nullptr),
       m_chooser(gtk_file_chooser_native_new(kTitle, m_owner.get(), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                            kAcceptLabel, kCancelLabel)) {
+                                            kAcceptLabel, kCancelLabel)),
+      m_ended(std::move(ended)) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(m_chooser.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, DefaultFolder().c_str());
-    gtk_file_chooser_set_current_name(chooser,
-                                      DownloadFileName(suggestedName ? suggestedName : "").c_str());
+    gtk_file_chooser_set_current_name(chooser, DownloadFileName(suggestedName).c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(m_chooser.get()), TRUE);
     g_signal_connect(m_chooser.get(), "response", G_CALLBACK(OnResponse), this);
     g_signal_connect(download, "finished", G_CALLBACK(OnEndedUnanswered), this);
@@ -75,11 +48,11 @@ CDownloadPrompt::~CDownloadPrompt() {
 }
 
 // Deleted from the main loop: the chooser may still be in the middle of its response.
-void CDownloadPrompt::Close() {
+void CDownloadPrompt::Close(Answer answer) {
     g_signal_handlers_disconnect_by_data(m_download.get(), this);
     g_signal_handlers_disconnect_by_data(m_chooser.get(), this);
     if (m_owner) g_signal_handlers_disconnect_by_data(m_owner.get(), this);
-    s_open = nullptr;
+    m_ended(answer);
     g_idle_add(
         [](gpointer self) {
             delete static_cast<CDownloadPrompt*>(self);
@@ -90,11 +63,11 @@ void CDownloadPrompt::Close() {
 
 void CDownloadPrompt::OnResponse(GtkNativeDialog*, gint response, gpointer self) {
     auto* prompt = static_cast<CDownloadPrompt*>(self);
-    prompt->Close();
     WebKitDownload* download = prompt->m_download.get();
     gchar* target = response == GTK_RESPONSE_ACCEPT
                         ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(prompt->m_chooser.get()))
                         : nullptr;
+    prompt->Close(target ? Answer::Saved : Answer::Declined);
     if (target) {
         CDownloadTransfer::Start(download, target, prompt->m_owner.get());
     } else {
@@ -105,13 +78,13 @@ void CDownloadPrompt::OnResponse(GtkNativeDialog*, gint response, gpointer self)
 
 // The download failed before the person answered: the question is moot.
 void CDownloadPrompt::OnEndedUnanswered(WebKitDownload*, gpointer self) {
-    static_cast<CDownloadPrompt*>(self)->Close();
+    static_cast<CDownloadPrompt*>(self)->Close(Answer::Withdrawn);
 }
 
-// A page that closes its window while asking must not leave the question, and with it the refusal
-// of every later download, behind.
+// A page that closes its window while asking must not leave the question, and with it every
+// later download waiting, behind.
 void CDownloadPrompt::OnOwnerDestroyed(GtkWidget*, gpointer self) {
     auto* prompt = static_cast<CDownloadPrompt*>(self);
-    prompt->Close();
+    prompt->Close(Answer::Withdrawn);
     webkit_download_cancel(prompt->m_download.get());
 }

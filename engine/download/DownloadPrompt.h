@@ -1,36 +1,47 @@
-// Every download asks the person first: a save dialog owned by the window of the page that
-// started it. Nothing is written before the person agrees, and while one dialog is open further
-// downloads are refused, so a page cannot bury the window in dialogs.
+// One download's question to the person: a save dialog owned by the window of the page that
+// started it. Nothing is written before the person chooses a place.
 #pragma once
 
 #include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
 
 #include "engine/GObjectPtr.h"
 
 class CDownloadPrompt {
 public:
-    // On the default web context, once per process.
-    static void Register();
+    enum class Answer {
+        // The person chose a place: the download goes on there.
+        Saved,
+        // The person cancelled: the download is cancelled.
+        Declined,
+        // Moot before the person answered: the download failed, or its window went.
+        Withdrawn,
+    };
+
+    // Shows the dialog at once, owned by owner (null for a download no page started), and
+    // deletes itself once answered. ended runs once, with the answer, from the answer's signal.
+    static void Ask(WebKitDownload* download, const std::string& suggestedName, GtkWindow* owner,
+                    std::function<void(Answer)> ended);
 
     CDownloadPrompt(const CDownloadPrompt&) = delete;
     CDownloadPrompt& operator=(const CDownloadPrompt&) = delete;
 
 private:
-    CDownloadPrompt(WebKitDownload* download, const char* suggestedName);
+    CDownloadPrompt(WebKitDownload* download, const std::string& suggestedName, GtkWindow* owner,
+                    std::function<void(Answer)> ended);
     ~CDownloadPrompt();
 
-    void Close();
+    void Close(Answer answer);
 
-    static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
-    static gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer);
     static void OnResponse(GtkNativeDialog*, gint response, gpointer self);
     static void OnEndedUnanswered(WebKitDownload*, gpointer self);
     static void OnOwnerDestroyed(GtkWidget*, gpointer self);
-
-    static CDownloadPrompt* s_open;
 
     GObjectPtr<WebKitDownload> m_download;
     // Null for a download no page started.
     GObjectPtr<GtkWindow> m_owner;
     GObjectPtr<GtkFileChooserNative> m_chooser;
+    std::function<void(Answer)> m_ended;
 };

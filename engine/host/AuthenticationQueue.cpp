@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/win/Window.h"
 
 namespace {
+
+// Requests of one page that may wait while the person is asked about another.
+constexpr std::size_t kMostWaitingPerPage = 3;
+
+constexpr auto kCredentials = CAskingPage::Question::Credentials;
 
 bool IsPasswordScheme(WebKitAuthenticationScheme scheme) {
     switch (scheme) {
@@ -45,14 +51,21 @@ CAuthenticationQueue& CAuthenticationQueue::Instance() {
 
 // Certificates, their PINs and server trust are no question for the host, and no dialog of
 // WebKit's shows for them.
-void CAuthenticationQueue::Add(WebKitAuthenticationRequest* request, const void* owner, Ask ask) {
+void CAuthenticationQueue::Add(WebKitAuthenticationRequest* request, WebKitWebView* view, Ask ask) {
     if (!IsPasswordScheme(webkit_authentication_request_get_scheme(request))) {
         webkit_authentication_request_cancel(request);
         return;
     }
     Entry entry{GObjectPtr<WebKitAuthenticationRequest>(
                     WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request))),
-                owner, std::move(ask)};
+                CAskingPage(view), std::move(ask)};
+    const auto samePage = [&entry](const Entry& e) { return e.page.Is(entry.page); };
+    if (entry.page.Declined(kCredentials) ||
+        static_cast<std::size_t>(std::count_if(m_waiting.begin(), m_waiting.end(), samePage)) >=
+            kMostWaitingPerPage) {
+        Answer(request, std::nullopt);
+        return;
+    }
     g_signal_connect(request, "cancelled", G_CALLBACK(OnCancelled), this);
     if (m_asking || !m_waiting.empty()) {
         m_waiting.push_back(std::move(entry));
@@ -61,13 +74,11 @@ void CAuthenticationQueue::Add(WebKitAuthenticationRequest* request, const void*
     Prompt(std::move(entry));
 }
 
-void CAuthenticationQueue::Forget(const void* owner) {
-    const auto owned = [owner](const Entry& e) { return e.owner == owner; };
-    for (auto it = std::find_if(m_waiting.begin(), m_waiting.end(), owned); it != m_waiting.end();
-         it = std::find_if(m_waiting.begin(), m_waiting.end(), owned)) {
-        Drop(it);
+void CAuthenticationQueue::Forget(WebKitWebView* view) {
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        it = it->page.View() == view ? Drop(it) : std::next(it);
     }
-    if (m_asking && m_askingOwner == owner) EndPrompt();
+    if (m_asking && m_askingView == view) EndPrompt();
 }
 
 void CAuthenticationQueue::OnCancelled(WebKitAuthenticationRequest* request, gpointer self) {
@@ -95,16 +106,23 @@ gboolean CAuthenticationQueue::OnTurn(gpointer self) {
 
 // The prompt runs a nested main loop, in which other requests, cancels and closing views
 // arrive.
+// A prompt the person answered without credentials declines the page's further requests.
 void CAuthenticationQueue::Prompt(Entry entry) {
     m_asking = entry.request.get();
-    m_askingOwner = entry.owner;
+    m_askingView = entry.page.View();
     m_askingEnded = false;
     m_dialogsBefore = LastDialogNumber();
     const std::optional<HostCredentials> credentials = entry.ask();
     g_signal_handlers_disconnect_by_data(m_asking, this);
     m_asking = nullptr;
-    m_askingOwner = nullptr;
-    if (!m_askingEnded) Answer(entry.request.get(), credentials);
+    m_askingView = nullptr;
+    if (!m_askingEnded) {
+        Answer(entry.request.get(), credentials);
+        if (!credentials) {
+            entry.page.Decline(kCredentials);
+            RefuseWaiting(entry.page);
+        }
+    }
     // The next prompt waits for the main loop rather than nesting in this request's signal.
     if (!m_waiting.empty() && !m_turn) m_turn = g_idle_add(OnTurn, this);
 }
@@ -114,7 +132,22 @@ void CAuthenticationQueue::EndPrompt() {
     CancelModalDialogsAfter(m_dialogsBefore);
 }
 
-void CAuthenticationQueue::Drop(std::deque<Entry>::iterator entry) {
+std::deque<CAuthenticationQueue::Entry>::iterator CAuthenticationQueue::Drop(
+    std::deque<Entry>::iterator entry) {
     g_signal_handlers_disconnect_by_data(entry->request.get(), this);
-    m_waiting.erase(entry);
+    return m_waiting.erase(entry);
+}
+
+void CAuthenticationQueue::RefuseWaiting(const CAskingPage& page) {
+    std::vector<GObjectPtr<WebKitAuthenticationRequest>> refused;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (!it->page.Is(page)) {
+            ++it;
+            continue;
+        }
+        g_signal_handlers_disconnect_by_data(it->request.get(), this);
+        refused.push_back(std::move(it->request));
+        it = m_waiting.erase(it);
+    }
+    for (const auto& request : refused) Answer(request.get(), std::nullopt);
 }

@@ -1,5 +1,7 @@
 // One credentials prompt at a time, across every view: a request that comes while a prompt is
-// up waits its turn, and a prompt whose request went away ends as a cancel.
+// up waits its turn (a few of each page at most), and a prompt whose request went away ends as a
+// cancel. Once the person declines a page's prompt, that page's document is asked no more: its
+// waiting and later requests get no credentials, as a declined one does.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include "engine/GObjectPtr.h"
+#include "engine/control/AskingPage.h"
 #include "engine/host/HostSite.h"
 
 class CAuthenticationQueue {
@@ -21,15 +24,15 @@ public:
     CAuthenticationQueue(const CAuthenticationQueue&) = delete;
     CAuthenticationQueue& operator=(const CAuthenticationQueue&) = delete;
 
-    // Answers the request now or when its turn comes. owner names the view that asked.
-    void Add(WebKitAuthenticationRequest* request, const void* owner, Ask ask);
-    // The owner's view went away: its waiting requests are dropped and its prompt ends.
-    void Forget(const void* owner);
+    // Answers the request of view now or when its turn comes.
+    void Add(WebKitAuthenticationRequest* request, WebKitWebView* view, Ask ask);
+    // The view went away: its waiting requests are dropped and its prompt ends.
+    void Forget(WebKitWebView* view);
 
 private:
     struct Entry {
         GObjectPtr<WebKitAuthenticationRequest> request;
-        const void* owner;
+        CAskingPage page;
         Ask ask;
     };
 
@@ -40,12 +43,15 @@ private:
 
     void Prompt(Entry entry);
     void EndPrompt();
-    void Drop(std::deque<Entry>::iterator entry);
+    // Takes the entry out of the line; returns the next one.
+    std::deque<Entry>::iterator Drop(std::deque<Entry>::iterator entry);
+    // Refuses every waiting request of page.
+    void RefuseWaiting(const CAskingPage& page);
 
     std::deque<Entry> m_waiting;
-    // The request whose prompt is up, and the dialogs that were open before it.
+    // The request whose prompt is up, its view, and the dialogs that were open before it.
     WebKitAuthenticationRequest* m_asking = nullptr;
-    const void* m_askingOwner = nullptr;
+    WebKitWebView* m_askingView = nullptr;
     unsigned m_dialogsBefore = 0;
     bool m_askingEnded = false;
     guint m_turn = 0;

@@ -1,6 +1,8 @@
 // A server's demand for a password goes to the site's IAuthenticate; what the site answers is
 // what the server gets.
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -165,6 +167,95 @@ TEST_F(AuthenticationTest, ViewClosedWhileItsRequestWaitsIsDropped) {
     EXPECT_EQ(site->Count("Authenticate"), 1) << "the closed view's request was asked";
     EXPECT_EQ(server.Logins(), std::vector<Login>{user});
     EXPECT_TRUE(otherServer.Logins().empty());
+}
+
+// A page that adds a frame demanding a password every 200 ms is asked once: after the person
+// cancels, its frames show the server's refusal unasked, until the page's next document.
+TEST_F(AuthenticationTest, PageAskingOverAndOverIsAskedOnceUntilItsNextDocument) {
+    ServePrivatePage(server, {"user", "secret"});
+    server.Handle("/elsewhere", {200, "text/html", "<title>Elsewhere</title>", {}});
+    server.Handle("/storm", {200,
+                             "text/html",
+                             "<title>Storm</title><script>let n = 0; storm = setInterval(() => { "
+                             "const f = document.createElement('iframe'); f.src = '/private?' + "
+                             "++n; document.body.append(f); }, 200);</script>",
+                             {}});
+    // The person cancels each prompt once a few more frames have asked.
+    site->onPrompt = [&](HWND prompt) {
+        const std::size_t asked = server.CountRequests("/private");
+        RunUntil([&] { return server.CountRequests("/private") >= asked + 3; });
+        SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    ASSERT_EQ(Navigate(server.Url("/storm")), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return site->promptEnds.size() == 1; }));
+    const std::size_t before = server.CountRequests("/private");
+    RunFor(1500);
+    EXPECT_GE(server.CountRequests("/private"), before + 5) << "the storm stopped by itself";
+    EXPECT_EQ(site->Count("Authenticate"), 1);
+    EXPECT_EQ(site->promptEnds, std::vector<std::string>{"cancel"});
+    EXPECT_TRUE(server.Logins().empty());
+    const int frames = std::stoi(Evaluate("String(frames.length)"));
+    EXPECT_GE(std::stoi(Evaluate("String([...document.querySelectorAll('iframe')].filter(f => "
+                                 "f.contentDocument && f.contentDocument.title == "
+                                 "'Refused').length)")),
+              frames - 2)
+        << "frames that were refused do not show the server's refusal";
+
+    // The next document asks again.
+    Evaluate("clearInterval(storm); location.reload(); 'reloading'");
+    EXPECT_TRUE(RunUntil([&] { return site->promptEnds.size() == 2; }));
+    ASSERT_TRUE(Load(server.Url("/elsewhere")));
+}
+
+// Frames of one page demanding passwords of five servers at once: while the first prompt is up,
+// three wait their turn and the fifth is refused. A person who cancels the first is asked no more.
+TEST_F(AuthenticationTest, RequestsWaitingBehindAPromptAreFewAndGoWithItsCancel) {
+    const Login user{"user", "secret"};
+    server.Handle("/elsewhere", {200, "text/html", "<title>Elsewhere</title>", {}});
+    struct Case {
+        const char* name;
+        bool firstAnswered;
+        int prompts;
+        std::size_t serversWithLogin;
+    };
+    for (const Case& c :
+         {Case{"first answered", true, 4, 4}, Case{"first cancelled", false, 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<TestServer>> servers;
+        std::string frames;
+        for (int i = 0; i < 5; ++i) {
+            servers.push_back(std::make_unique<TestServer>());
+            ServePrivatePage(*servers.back(), user);
+            frames += "<iframe src='" + servers.back()->Url("/private") + "'></iframe>";
+        }
+        server.Handle("/frames", {200, "text/html", "<title>Frames</title>" + frames, {}});
+        site->calls.clear();
+        site->promptEnds.clear();
+        site->logins.assign(5, Wide(user));
+        bool first = true;
+        site->onPrompt = [&](HWND prompt) {
+            if (std::exchange(first, false)) {
+                RunUntil([&] {
+                    return std::all_of(servers.begin(), servers.end(),
+                                       [](const auto& s) { return !s->Requests().empty(); });
+                });
+                RunFor(500);
+                if (!c.firstAnswered) {
+                    SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    return;
+                }
+            }
+            SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        ASSERT_TRUE(Load(server.Url("/frames")));
+        RunFor(1000);
+        EXPECT_EQ(site->Count("Authenticate"), c.prompts);
+        EXPECT_EQ(static_cast<std::size_t>(
+                      std::count_if(servers.begin(), servers.end(),
+                                    [](const auto& s) { return !s->Logins().empty(); })),
+                  c.serversWithLogin);
+        ASSERT_TRUE(Load(server.Url("/elsewhere")));
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/com/TextConv.h"
 #include "platform/win/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
@@ -271,6 +273,26 @@ protected:
         return Chooser();
     }
 
+    // The engine's notice of refused downloads.
+    static GtkWidget* Notice() {
+        for (GtkWidget* w : VisibleToplevels()) {
+            if (GTK_IS_MESSAGE_DIALOG(w) &&
+                g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "Downloads refused") == 0) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool NoticeSays(const std::string& start) {
+        GtkWidget* notice = Notice();
+        if (!notice) return false;
+        for (const std::string& text : Texts(notice)) {
+            if (text.rfind(start, 0) == 0) return true;
+        }
+        return false;
+    }
+
     // The engine's progress window: owned by the page's window, and no dialog of GTK's.
     GtkWidget* ProgressWindow() {
         for (GtkWidget* w : VisibleToplevels()) {
@@ -393,28 +415,78 @@ TEST_F(DownloadTest, LinkClickedByThePageStillAsksAndWritesNothingSilently) {
     EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
 }
 
-TEST_F(DownloadTest, SecondDownloadWhileAskingIsRefusedNotQueued) {
-    const std::string first = UniqueName("first");
-    const std::string second = UniqueName("second");
-    server.Handle("/first", Attachment(first, "first"));
-    server.Handle("/second", Attachment(second, "second"));
-    server.Handle("/page", Page("<a id=one href='/first'>1</a><a id=two href='/second'>2</a>"));
+// Ten links clicked at once: the first asks, three wait and ask in turn, the rest are refused
+// with one notice that counts them. Nothing is saved that the person did not place.
+TEST_F(DownloadTest, DownloadsStartedWhileAskingWaitTheirTurnAFewAtMostTheRestRefusedWithANotice) {
+    std::string links;
+    std::set<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = UniqueName("link" + std::to_string(i));
+        names.insert(name);
+        server.Handle("/f" + std::to_string(i), Attachment(name, name));
+        links += "<a href='/f" + std::to_string(i) + "' download>" + std::to_string(i) + "</a>";
+    }
+    server.Handle("/page", Page(links));
     ASSERT_TRUE(Load(server.Url("/page")));
-    Evaluate("one.click()");
+    // One after another, as a person clicks: WebKit keeps only the last of links clicked at once.
+    Evaluate(
+        "const links = document.querySelectorAll('a'); let i = 0; "
+        "const t = setInterval(() => { links[i++].click(); if (i == links.length) "
+        "clearInterval(t); }, 250); 'clicking'");
+    ASSERT_TRUE(RunUntil([&] { return Notice() && NoticeSays("Refused: 6 downloads"); }))
+        << "no notice of the refused downloads";
+    RunFor(300);
+    SaveWidgetShot(Notice(), "download-refused-notice");
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(Notice())), Owner());
+
+    std::vector<std::string> asked;
+    for (int i = 0; i < 4; ++i) {
+        GtkWidget* chooser = WaitForChooser();
+        ASSERT_TRUE(chooser) << "download " << i + 1 << " never asked";
+        EXPECT_EQ(Choosers().size(), 1u);
+        asked.push_back(ProposedName(chooser));
+        EXPECT_EQ(names.count(asked.back()), 1u) << asked.back();
+        SaveAs(chooser, asked.back());
+    }
+    RunFor(1000);
+    EXPECT_EQ(Chooser(), nullptr) << "a refused download asked after all";
+    EXPECT_TRUE(NoticeSays("Refused: 6 downloads"));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_TRUE(RunUntil([&] { return Entries(folder) == asked; }));
+    for (const std::string& name : asked) EXPECT_EQ(Contents(InFolder(name)), name);
+    for (const std::string& name : names) EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
+}
+
+// Once the person cancels a storming page's question, the page's further downloads (those
+// waiting and those it keeps starting) are refused without a word until its next document.
+TEST_F(DownloadTest, PageStormingDownloadsIsAskedOnceUntilItsNextDocument) {
+    server.Handle("/file", Attachment(UniqueName("storm"), "storm"));
+    server.Handle("/storm", Page("<script>let n = 0; storm = setInterval(() => { const a = "
+                                 "document.createElement('a'); a.href = '/file?' + ++n; "
+                                 "a.download = 'storm.bin'; a.click(); }, 30);</script>"));
+    ASSERT_EQ(Navigate(server.Url("/storm")), S_OK);
+    ASSERT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_NAVIGATECOMPLETE2, Utf8ToWide(server.Url("/storm"))); }));
     GtkWidget* chooser = WaitForChooser();
     ASSERT_TRUE(chooser);
-
-    Evaluate("two.click()");
-    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/second") == 1; }));
-    RunFor(1000);
-    EXPECT_EQ(Choosers().size(), 1u);
-    EXPECT_EQ(ProposedName(chooser), first);
-
+    // Further downloads pile up meanwhile; those refused are counted by a notice.
+    ASSERT_TRUE(RunUntil([] { return Notice() != nullptr; }));
     Cancel(chooser);
-    RunFor(1000);
-    EXPECT_EQ(Chooser(), nullptr) << "the refused download asked after all";
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + first));
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + second));
+    gtk_dialog_response(GTK_DIALOG(Notice()), GTK_RESPONSE_CLOSE);
+    const std::size_t before = server.CountRequests("/file");
+    RunFor(1500);
+    EXPECT_GT(server.CountRequests("/file"), before + 5) << "the storm stopped by itself";
+    EXPECT_EQ(Chooser(), nullptr) << "the page asked again";
+    EXPECT_EQ(Notice(), nullptr) << "refusals after a cancel are silent";
+    EXPECT_TRUE(Entries(folder).empty());
+    EXPECT_FALSE(Exists(DownloadFolder() + "/" + UniqueName("storm")));
+
+    // The page's next document may ask again. Its own clicks would stop the reload, as they
+    // stop any navigation still to come.
+    Evaluate("clearInterval(storm); location.reload(); 'reloading'");
+    chooser = WaitForChooser();
+    ASSERT_TRUE(chooser) << "the next document was not asked";
+    Cancel(chooser);
 }
 
 TEST_F(DownloadTest, DownloadBrokenOffMidwayLeavesTheFolderAsItWasAndSaysSo) {
