@@ -25,6 +25,8 @@ void CDownloadNotice::Refused(GtkWindow* owner, const std::string& name) {
         m_box = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
                                        GTK_BUTTONS_CLOSE, "%s", kSummary);
         gtk_window_set_title(GTK_WINDOW(m_box), kTitle);
+        // Esc and Enter stay with the save dialog the person is answering.
+        gtk_window_set_focus_on_map(GTK_WINDOW(m_box), FALSE);
         g_object_add_weak_pointer(G_OBJECT(m_box), reinterpret_cast<gpointer*>(&m_box));
         g_signal_connect_swapped(m_box, "response", G_CALLBACK(gtk_widget_destroy), m_box);
     }

@@ -294,6 +294,51 @@ TEST_F(ProgramTest, DownloadAPageStartsAsksAndWritesNothingWhenDismissed) {
               std::vector<std::string>{program.ProgramFolder() + "/KVRDL.ocx"});
 }
 
+// A page that starts a download every 30 ms: one Esc on the save dialog and the page asks no more,
+// however long it goes on; what was refused meanwhile is counted by one notice.
+TEST_F(ProgramTest, PageStormingDownloadsAsksNoMoreAfterOneEsc) {
+    const std::string window = StartOnPage();
+    ASSERT_FALSE(window.empty()) << "no main window";
+    server.Handle("/file", {200,
+                            "application/octet-stream",
+                            "payload",
+                            {{"Content-Disposition", "attachment; filename=\"storm.bin\""}}});
+    server.Handle("/storm", {200,
+                             "text/html",
+                             "<title>Storm</title><script>let n = 0; setInterval(() => { const a = "
+                             "document.createElement('a'); a.href = '/file?' + ++n; a.download = "
+                             "'storm.bin'; a.click(); }, 30);</script>",
+                             {}});
+    TypeAddress(window, server.Url("/storm"));
+    ASSERT_FALSE(ProgramProcess::FindWindow("^Save File$").empty()) << "no save dialog";
+    RunFor(1000);
+    Screenshot("program-download-storm");
+    ProgramProcess::Xdotool("key --clearmodifiers Escape");
+    ASSERT_TRUE(RunUntil([] {
+        return ProgramProcess::Xdotool("search --onlyvisible --name '^Save File$'").empty();
+    })) << "Esc left the save dialog up";
+    const std::size_t before = server.CountRequests("/file");
+    RunFor(2000);
+    EXPECT_GT(server.CountRequests("/file"), before + 10) << "the storm stopped by itself";
+    EXPECT_EQ(ProgramProcess::Xdotool("search --onlyvisible --name '^Save File$'"), "")
+        << "the page asked again";
+    Screenshot("program-download-storm-quiet");
+    // The notice of those refused while the dialog was up goes with its Close button.
+    const std::string notice = ProgramProcess::FindWindow("^Downloads refused$");
+    ASSERT_FALSE(notice.empty()) << "no notice of the refused downloads";
+    const Geometry box = WindowGeometry(notice);
+    ProgramProcess::Xdotool("mousemove --window " + notice + " " + std::to_string(box.width / 2) +
+                            " " + std::to_string(box.height - 15) + " click 1");
+    EXPECT_TRUE(RunUntil([] {
+        return ProgramProcess::Xdotool("search --onlyvisible --name '^Downloads refused$'").empty();
+    }));
+    RunFor(1000);
+    EXPECT_EQ(ProgramProcess::Xdotool("search --onlyvisible --name '^Save File$'"), "")
+        << "the page asked again";
+    EXPECT_EQ(FilesNamed(program.HomeFolder(), "storm.bin"), std::vector<std::string>{});
+    EXPECT_TRUE(program.Running());
+}
+
 // A click on a page that opens a window gives a pop-up of the program's own, where and as
 // large as the page asked; the pop-up's page closes it again.
 TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
