@@ -5,11 +5,15 @@
 //   typed-address  Enter in the address box to the next page's first paint, against the bare
 //                  window loading the same page on Enter
 //   popup          window.open to the pop-up's first paint, against MiniBrowser
+//   storm          under openbox, one script opening 200 pop-ups placed in a grid: until all
+//                  their pages have painted and all are on screen, and a close of one asked
+//                  of the window manager meanwhile, against MiniBrowser allowed to do the same
 //   ab             first paint of two builds of Veltrisk (or scripts that run one), to weigh a
 //                  change: bench_paint ab <program A> <program B> [counted runs]
-// Usage: bench_paint [first-paint|typed-address|popup|all] [counted runs]
+// Usage: bench_paint [first-paint|typed-address|popup|storm|all] [counted runs]
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +28,7 @@
 #include "bench/ProcessTree.h"
 #include "bench/ProgramRun.h"
 #include "bench/SessionBus.h"
+#include "bench/StormScreen.h"
 #include "bench/XvfbDisplay.h"
 #include "engine/process/WebProcessSandbox.h"
 
@@ -31,6 +36,11 @@ namespace {
 
 constexpr int kPaintTimeoutMs = 30000;
 constexpr int kPopupTimeoutMs = 10000;
+constexpr int kStormPopups = 200;
+constexpr int kStormTimeoutMs = 180000;
+// The close is asked once this many pop-ups are on screen, while the rest still come.
+constexpr int kStormCloseAfter = 20;
+constexpr int kStormPollMs = 100;
 // Lets a program finish what follows its first paint before the next step, and the machine
 // settle between runs.
 constexpr int kSettleMs = 500;
@@ -82,6 +92,8 @@ const Goal kGoals[] = {
     {"first-paint", Measure::Pss, kMiniBrowser, 0.90},
     {"typed-address", Measure::Time, kBare, 1.02},
     {"popup", Measure::Time, kMiniBrowser, 1.00},
+    {"storm-painted", Measure::Time, kMiniBrowser, 1.00},
+    {"storm-shown", Measure::Time, kMiniBrowser, 1.00},
 };
 
 std::vector<Contender> Named(const std::vector<const char*>& names) {
@@ -241,6 +253,72 @@ public:
         return Sample{round, *report->sinceOpen, std::nullopt, std::nullopt};
     }
 
+    struct StormFigures {
+        Figures painted{"Storm: the storm page asked for to all 200 pop-ups painted"};
+        Figures shown{"Storm: the storm page asked for to all 200 pop-ups on screen"};
+        Figures close{"Storm: a close asked of the window manager to the window gone"};
+    };
+
+    // One round: the three samples go to figures, or the reason to all of them.
+    void Storm(const Contender& contender, int round, StormScreen& screen, StormFigures& figures) {
+        const std::string token = Token("st", round, contender, "storm");
+        const ProgramRun run(Command(contender, {m_server.StormUrl(token, kStormPopups, true)}),
+                             m_display.Name());
+        const auto fail = [&](const std::string& why) {
+            for (Figures* f : {&figures.painted, &figures.shown, &figures.close})
+                f->Fail(contender.name, why);
+        };
+        const gint64 deadline = g_get_monotonic_time() + kStormTimeoutMs * G_GINT64_CONSTANT(1000);
+        std::optional<gint64> shownAt;
+        std::optional<double> closeMs;
+        ::Window closing = 0;
+        gint64 closeAsked = 0;
+        while (g_get_monotonic_time() < deadline && !(shownAt && closeMs)) {
+            RunFor(kStormPollMs);
+            const int shown = screen.CountShown(PaintServer::kStormTitle);
+            if (!closing && shown >= kStormCloseAfter) {
+                closeAsked = g_get_monotonic_time();
+                closing = screen.CloseOne(PaintServer::kStormTitle);
+            }
+            if (closing && !closeMs && !screen.IsShown(closing))
+                closeMs = MsSince(closeAsked, g_get_monotonic_time());
+            // The closed one is never on screen again.
+            if (!shownAt && shown >= kStormPopups - (closing ? 1 : 0))
+                shownAt = g_get_monotonic_time();
+        }
+        const auto asked = m_server.Requested(token);
+        const int left = static_cast<int>((deadline - g_get_monotonic_time()) / 1000);
+        const auto painted = m_server.WaitForAll(token + "-", kStormPopups, std::max(left, 0));
+        if (!asked || !painted || !shownAt || !closeMs) {
+            fail(!asked     ? "the storm page was never asked for"
+                 : !painted ? "not every pop-up painted"
+                 : !shownAt ? "not every pop-up came on screen"
+                            : "the closed pop-up stayed");
+            return;
+        }
+        if (round == 0) return;
+        figures.painted.Add(contender.name,
+                            {round, MsSince(*asked, *painted), std::nullopt, std::nullopt});
+        figures.shown.Add(contender.name,
+                          {round, MsSince(*asked, *shownAt), std::nullopt, std::nullopt});
+        figures.close.Add(contender.name, {round, *closeMs, std::nullopt, std::nullopt});
+    }
+
+    StormFigures RunStorm(int counted) {
+        StormScreen screen(m_display.Name());
+        std::vector<Contender> programs = Named({kVeltrisk, kMiniBrowser});
+        // MiniBrowser asks before a script opens a window; Veltrisk grants them all.
+        programs.back().beforeAddress.push_back("--javascript-can-open-windows-automatically=true");
+        StormFigures figures;
+        for (int round = 0; round <= counted; ++round) {
+            for (const Contender& contender : programs) {
+                if (Installed(contender)) Storm(contender, round, screen, figures);
+                RunFor(kSettleMs);
+            }
+        }
+        return figures;
+    }
+
 private:
     XvfbDisplay m_display;
     SessionBus m_bus;
@@ -269,7 +347,7 @@ void Report(const char* scenario, const Figures& figures) {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [first-paint|typed-address|popup|all] [counted runs]\n"
+                 "usage: %s [first-paint|typed-address|popup|storm|all] [counted runs]\n"
                  "       %s ab <program A> <program B> [counted runs]\n",
                  program, program);
     return 2;
@@ -292,6 +370,13 @@ void RunNamed(Bench& bench, const std::string& which, int counted) {
         Report("typed-address", bench.Run("Typed address: Enter to the next page's first paint",
                                           Named({kVeltrisk, kBare}), counted,
                                           std::bind(&Bench::TypedAddress, &bench, _1, _2, _3)));
+    }
+    if (which == "all" || which == "storm") {
+        const Bench::StormFigures storm = bench.RunStorm(counted);
+        Report("storm-painted", storm.painted);
+        Report("storm-shown", storm.shown);
+        storm.close.Print(kVeltrisk);
+        std::printf("  goal: a close takes effect within 500 ms\n");
     }
     if (which == "all" || which == "popup") {
         Report("popup", bench.Run("Pop-up: window.open to the pop-up's first paint",
@@ -317,7 +402,7 @@ int main(int argc, char** argv) {
     const bool ab = which == "ab";
     if (ab ? argc < 4
            : which != "all" && which != "first-paint" && which != "typed-address" &&
-                 which != "popup") {
+                 which != "popup" && which != "storm") {
         return Usage(argv[0]);
     }
     ProcessTree::AdoptOrphans();

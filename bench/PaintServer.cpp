@@ -1,5 +1,6 @@
 #include "bench/PaintServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -10,6 +11,8 @@ constexpr char kPaintedPrefix[] = "/painted/";
 constexpr char kPagePrefix[] = "/page/";
 constexpr char kOpenerPrefix[] = "/opener/";
 constexpr char kPopupPrefix[] = "/popup/";
+constexpr char kStormPrefix[] = "/storm/";
+constexpr char kStormPopupPrefix[] = "/storm-popup/";
 constexpr char kTokenMark[] = "{token}";
 constexpr char kPopupMark[] = "{popup}";
 
@@ -46,6 +49,22 @@ constexpr char kPopup[] =
     "<script>function paintDetail() { const o = window.opener;"
     "return o && typeof o.openedAt === 'number' ? "
     "'?since=' + (o.performance.now() - o.openedAt) : ''; }</script>";
+
+// Six columns and six rows of 200 x 150 from the top-left corner, over and over.
+constexpr char kStorm[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Storm</title></head><body>"
+    "<script>function paintDetail() { return ''; }"
+    "const q = new URLSearchParams(location.search);"
+    "const count = Number(q.get('count')), placed = q.get('placed') === '1';"
+    "for (let i = 0; i < count; ++i) {"
+    "const place = placed ? `left=${i % 6 * 200},top=${Math.floor(i / 6) % 6 * 150},` : '';"
+    "window.open(`/storm-popup/{token}-${i}`, `storm${i}`, place + 'width=200,height=150'); }"
+    "</script>";
+
+constexpr char kStormPopup[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Storm pop-up</title></head>"
+    "<body><p>One of a storm.</p>"
+    "<script>function paintDetail() { return `?x=${screenX}&y=${screenY}`; }</script>";
 
 constexpr char kPageEnd[] = "</body></html>";
 
@@ -105,6 +124,24 @@ std::string PaintServer::OpenerUrl(const std::string& openerToken,
     return m_origin + kOpenerPrefix + openerToken + "?popup=" + popupToken;
 }
 
+std::string PaintServer::StormUrl(const std::string& token, int count, bool placed) const {
+    return m_origin + kStormPrefix + token + "?count=" + std::to_string(count) +
+           "&placed=" + (placed ? "1" : "0");
+}
+
+std::optional<gint64> PaintServer::WaitForAll(const std::string& prefix, int count,
+                                              int milliseconds) {
+    const gint64 deadline = g_get_monotonic_time() + milliseconds * G_GINT64_CONSTANT(1000);
+    std::optional<gint64> last;
+    for (int i = 0; i < count; ++i) {
+        const int left = static_cast<int>((deadline - g_get_monotonic_time()) / 1000);
+        const auto report = WaitFor(prefix + std::to_string(i), std::max(left, 0));
+        if (!report) return std::nullopt;
+        last = std::max(last.value_or(0), report->arrived);
+    }
+    return last;
+}
+
 std::optional<PaintReport> PaintServer::WaitFor(const std::string& token, int milliseconds) {
     bool timedOut = false;
     const guint timer = g_timeout_add(
@@ -146,6 +183,11 @@ void PaintServer::Serve(SoupServer*, SoupServerMessage* message, const char* pat
         Respond(message, SOUP_STATUS_OK, Page(kOpener, rest(kOpenerPrefix), popup ? popup : ""));
     } else if (StartsWith(at, kPopupPrefix)) {
         Respond(message, SOUP_STATUS_OK, Page(kPopup, rest(kPopupPrefix)));
+    } else if (StartsWith(at, kStormPrefix)) {
+        server->m_requested.try_emplace(rest(kStormPrefix), g_get_monotonic_time());
+        Respond(message, SOUP_STATUS_OK, Page(kStorm, rest(kStormPrefix)));
+    } else if (StartsWith(at, kStormPopupPrefix)) {
+        Respond(message, SOUP_STATUS_OK, Page(kStormPopup, rest(kStormPopupPrefix)));
     } else {
         Respond(message, SOUP_STATUS_NOT_FOUND, "not here");
     }

@@ -30,6 +30,14 @@ public:
     // popupToken, and reports popupToken + kAskedSuffix once it has called window.open.
     std::string OpenerUrl(const std::string& openerToken, const std::string& popupToken) const;
     static constexpr char kAskedSuffix[] = "-asked";
+    // A page whose script opens count pop-ups of 200 x 150 at once, placed in a grid when
+    // placed; pop-up i reports under token + "-" + i, with the place it reads for itself.
+    std::string StormUrl(const std::string& token, int count, bool placed) const;
+    static constexpr char kStormTitle[] = "Storm pop-up";
+
+    // Runs the main context until every token starting with prefix of count has been
+    // reported, or until the time is up; the last report's arrival, if all came.
+    std::optional<gint64> WaitForAll(const std::string& prefix, int count, int milliseconds);
 
     // Runs the main context until token is reported, or until the time is up.
     std::optional<PaintReport> WaitFor(const std::string& token, int milliseconds);

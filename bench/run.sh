@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark: Veltrisk side by side with a bare WebKitGTK window,
-# MiniBrowser and surf (first paint and memory, typed address, pop-up), the bookmark store at
+# MiniBrowser and surf (first paint and memory, typed address, pop-up, a storm of 200 placed
+# pop-ups under openbox), the bookmark store at
 # 100 to 10,000 bookmarks, the bookmarks page end to end, and WebKit's phases for its table.
 # Each paint benchmark starts an X server of its own on a free display from :101 to :109.
 # Usage: bench/run.sh [build folder, default build] [counted runs, default 5]
