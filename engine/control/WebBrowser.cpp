@@ -450,6 +450,7 @@ HRESULT CWebBrowser::CreateControlWindow(HWND parent, const RECT* rect, UINT id,
         DropView();
         return E_FAIL;
     }
+    m_keys.Attach(m_view.get(), m_window);
     // A window made for a page's request starts with the empty document its opener can
     // already script, before anything loads in it.
     if (s_relatedControl == this) StartDocument();

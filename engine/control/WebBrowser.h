@@ -14,6 +14,7 @@
 #include "engine/host/ExternalBridge.h"
 #include "engine/host/HostSite.h"
 #include "engine/host/ScriptErrorBox.h"
+#include "engine/keys/EngineKeys.h"
 #include "engine/pages/ErrorPage.h"
 #include "engine/permissions/FullScreen.h"
 #include "engine/permissions/PermissionRequests.h"
@@ -215,6 +216,7 @@ private:
     CErrorPage m_errorPage;
     CPermissionRequests m_permissions;
     CFullScreen m_fullScreen;
+    CEngineKeys m_keys;
     // Whether the current load has had its BeforeNavigate2.
     bool m_navigationAnnounced = false;
     // The key press last offered to the host. WebKit gives a key the page left alone back to

@@ -8,6 +8,7 @@
 #include "engine/control/EventArguments.h"
 #include "engine/control/FrameDispatch.h"
 #include "engine/control/WebBrowser.h"
+#include "engine/cookies/CookieStore.h"
 #include "engine/document/HtmlDocument.h"
 #include "engine/document/PageClicks.h"
 #include "engine/download/DownloadQueue.h"
@@ -61,6 +62,7 @@ std::string ScriptErrorDetails(JSCValue* message) {
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     EnableWebProcessSandbox();
     RegisterResourceScheme();
+    KeepCookiesOnDisk();
     CDownloadQueue::Register();
     // A window a page opens shares its opener's web process, so that each can script the
     // other. WebKit runs its pages with the opener's user content, whatever the view is given:
@@ -111,6 +113,7 @@ void CWebBrowser::DropView() {
     m_errorPage.Detach();
     m_permissions.Detach();
     m_fullScreen.Detach();
+    m_keys.Detach();
     if (!view) return;
     CAuthenticationQueue::Instance().Forget(view.get());
     g_signal_handlers_disconnect_by_data(view.get(), this);
@@ -224,7 +227,7 @@ gboolean CWebBrowser::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) 
     browser->m_offeredKeyCode = event->hardware_keycode;
     const CallbackScope scope(browser);
     const MSG msg{browser->m_window, WM_KEYDOWN, key, 0, event->time, {0, 0}};
-    return browser->m_site.TranslateAccelerator(msg);
+    return browser->m_site.TranslateAccelerator(msg) || browser->m_keys.BeforePage(event);
 }
 
 // window.external calls arrive as a prompt carrying the engine's marker; any other prompt is

@@ -1,0 +1,47 @@
+// The control's own keys and mouse buttons in a page: reload, back and forward, find, print. A key
+// goes to the host first, then to the page; what both leave alone comes here. Backspace is
+// none of them: it edits, and never leaves the page with the person's typing.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "engine/find/FindBar.h"
+#include "engine/print/PagePrinter.h"
+#include "platform/win/Window.h"
+
+class CEngineKeys {
+public:
+    CEngineKeys() = default;
+    ~CEngineKeys();
+    CEngineKeys(const CEngineKeys&) = delete;
+    CEngineKeys& operator=(const CEngineKeys&) = delete;
+
+    // window is the control's window, which shows the view.
+    void Attach(WebKitWebView* view, HWND window);
+    // Safe to call when already detached.
+    void Detach();
+    // A key before the page has it: true when the page may not keep it, and it was carried out.
+    bool BeforePage(const GdkEventKey* key);
+
+    enum class Command {
+        Reload,
+        ReloadFromServer,
+        Back,
+        Forward,
+        Find,
+        FindNext,
+        FindPrevious,
+        Print
+    };
+
+private:
+    // A key the page left alone, which WebKit hands back to GTK.
+    static gboolean OnKeyLeftByPage(GtkWidget* view, GdkEventKey* event, gpointer self);
+    static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+
+    void Run(Command command);
+
+    WebKitWebView* m_view = nullptr;
+    CFindBar m_findBar;
+    CPagePrinter m_printer;
+};
