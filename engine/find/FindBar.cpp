@@ -88,6 +88,8 @@ void CFindBar::Open() {
     gtk_popover_popup(GTK_POPOVER(m_bar));
     gtk_widget_grab_focus(m_entry);
     gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+    // The text of the last time, found again.
+    Search();
 }
 
 void CFindBar::Next() {
@@ -101,23 +103,31 @@ void CFindBar::Previous() {
 }
 
 // WebKit starts a new text at the top of the page, so its first match is the page's first.
+bool CFindBar::IsSearched() const {
+    return m_searched == gtk_entry_get_text(GTK_ENTRY(m_entry));
+}
+
 void CFindBar::Search() {
+    if (IsSearched()) return;
     WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
     const char* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
     webkit_find_controller_search_finish(finder);
+    m_searched = text;
     m_matches = 0;
     m_current = 0;
     if (!*text) return ShowCount();
-    m_pendingStep = 0;
+    m_steps.push_back(0);
     // Counting after the search would take its highlights away.
     webkit_find_controller_count_matches(finder, text, kOptions, kMaxMatches);
     webkit_find_controller_search(finder, text, kOptions, kMaxMatches);
 }
 
 void CFindBar::Step(int direction) {
-    if (!m_matches) return;
     WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
-    m_pendingStep = direction;
+    // Typing is searched after a short pause; Enter in it searches at once.
+    if (!IsSearched()) return Search();
+    if (!m_matches) return;
+    m_steps.push_back(direction);
     if (direction > 0) {
         webkit_find_controller_search_next(finder);
     } else {
@@ -177,23 +187,23 @@ void CFindBar::OnClosed(GtkPopover*, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
     if (!bar->m_view) return;
     webkit_find_controller_search_finish(webkit_web_view_get_find_controller(bar->m_view));
+    bar->m_searched.clear();
     gtk_widget_grab_focus(GTK_WIDGET(bar->m_view));
 }
 
 // What WebKit found says where the current match is; how many there are comes apart.
 void CFindBar::OnFound(WebKitFindController*, guint, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
+    const int step = bar->TakeStep();
     if (!bar->m_bar) return;
-    if (bar->m_pendingStep == 0 || bar->m_current == 0 || bar->m_matches == 0) {
+    if (step == 0 || bar->m_current == 0 || bar->m_matches == 0) {
         bar->m_current = 1;
     } else {
         // Both ways round, as WebKit wraps.
         const auto count = static_cast<int>(bar->m_matches);
-        const int index =
-            (static_cast<int>(bar->m_current) - 1 + bar->m_pendingStep + count) % count;
+        const int index = (static_cast<int>(bar->m_current) - 1 + step + count) % count;
         bar->m_current = static_cast<guint>(index) + 1;
     }
-    bar->m_pendingStep = 0;
     bar->ShowCount();
 }
 
@@ -205,8 +215,16 @@ void CFindBar::OnCounted(WebKitFindController*, guint matches, gpointer self) {
     bar->ShowCount();
 }
 
+int CFindBar::TakeStep() {
+    if (m_steps.empty()) return 0;
+    const int step = m_steps.front();
+    m_steps.pop_front();
+    return step;
+}
+
 void CFindBar::OnNotFound(WebKitFindController*, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
+    bar->TakeStep();
     if (!bar->m_bar) return;
     bar->m_matches = 0;
     bar->m_current = 0;

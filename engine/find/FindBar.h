@@ -5,6 +5,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
+#include <string>
+
 class CFindBar {
 public:
     CFindBar() = default;
@@ -23,9 +26,13 @@ public:
 
 private:
     void Build();
+    // Whether the text in the bar is the one searched for last.
+    bool IsSearched() const;
     void Search();
     void Step(int direction);
     void ShowCount();
+    // The step the answer just come from WebKit was for.
+    int TakeStep();
     void Close();
     void PointAtView();
 
@@ -42,9 +49,12 @@ private:
     GtkWidget* m_bar = nullptr;
     GtkWidget* m_entry = nullptr;
     GtkWidget* m_count = nullptr;
+    // What WebKit searches for while the bar is open.
+    std::string m_searched;
     guint m_matches = 0;
     // 1 for the first match a search found; 0 when there is none.
     guint m_current = 0;
-    // The move the next answer of WebKit's answers: 0 for a new search, else +1 or -1.
-    int m_pendingStep = 0;
+    // What each search WebKit has yet to answer asked for, in order: 0 for a new text, else a
+    // step of +1 or -1.
+    std::deque<int> m_steps;
 };

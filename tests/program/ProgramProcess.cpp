@@ -48,11 +48,15 @@ bool ProgramProcess::Start(const std::vector<std::string>& arguments) {
     const std::string home = HomeFolder();
     env = g_environ_setenv(env, "HOME", home.c_str(), TRUE);
     env = g_environ_setenv(env, "XDG_CONFIG_HOME", (home + "/.config").c_str(), TRUE);
+    env = g_environ_setenv(env, "XDG_DATA_HOME", (home + "/.local/share").c_str(), TRUE);
+    env = g_environ_setenv(env, "XDG_CACHE_HOME", (home + "/.cache").c_str(), TRUE);
     env = g_environ_setenv(env, "VELTRISK_PROBE_REPORT",
                            (m_folder.Path() + "/companion.txt").c_str(), TRUE);
     env = g_environ_setenv(env, "VELTRISK_PROBE_SETTINGS", SettingsFolder().c_str(), TRUE);
     GError* error = nullptr;
-    const bool started = g_spawn_async(nullptr, Pointers(argv).data(), env,
+    m_status = -1;
+    // Started from the home folder, as from a desktop's launcher.
+    const bool started = g_spawn_async(home.c_str(), Pointers(argv).data(), env,
                                        G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &m_pid, &error);
     g_strfreev(env);
     if (!started) {

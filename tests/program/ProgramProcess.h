@@ -16,7 +16,8 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    // Starts the program with these arguments; false when it could not be started.
+    // Starts the program with these arguments, again once it has ended; false when it could not
+    // be started.
     bool Start(const std::vector<std::string>& arguments);
     // True while the program runs; reaps it once it has ended.
     bool Running();

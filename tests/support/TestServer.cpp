@@ -112,8 +112,10 @@ void TestServer::Serve(SoupServer*, SoupServerMessage* message, const char* path
     GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-    server->m_requests.push_back(
-        {soup_server_message_get_method(message), path, std::string(data ? data : "", size)});
+    const char* cookie =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
+    server->m_requests.push_back({soup_server_message_get_method(message), path,
+                                  std::string(data ? data : "", size), cookie ? cookie : ""});
     g_bytes_unref(body);
 
     if (!server->Admit(message, path)) return;

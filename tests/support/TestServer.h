@@ -25,6 +25,8 @@ struct TestRequest {
     std::string method;
     std::string path;
     std::string body;
+    // The Cookie header, "" when there was none.
+    std::string cookie;
 };
 
 class TestServer {
