@@ -102,11 +102,11 @@ void CFindBar::Previous() {
     Step(-1);
 }
 
-// WebKit starts a new text at the top of the page, so its first match is the page's first.
 bool CFindBar::IsSearched() const {
     return m_searched == gtk_entry_get_text(GTK_ENTRY(m_entry));
 }
 
+// A new text starts over: the first match WebKit finds for it counts as the first.
 void CFindBar::Search() {
     if (IsSearched()) return;
     WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
