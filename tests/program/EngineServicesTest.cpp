@@ -197,8 +197,10 @@ TEST_F(EngineServicesTest, CtrlPPrintsThePageToAPdfFile) {
     // started in; the dialog lists it once its print back-ends have answered.
     RunFor(2000);
     SaveScreenShot("program-print-dialog");
-    // A double click on the first printer of the list prints, as its Print button would.
-    ProgramProcess::Xdotool("mousemove --window " + dialog + " 80 86 click --repeat 2 1");
+    // The first printer of the list, then the Print button below it.
+    ProgramProcess::Xdotool("mousemove --window " + dialog + " 80 86 click 1");
+    RunFor(1000);
+    ProgramProcess::Xdotool("mousemove --window " + dialog + " 580 486 click 1");
     const std::string pdf = program.HomeFolder() + "/output.pdf";
     EXPECT_TRUE(RunUntil(
         [&] {
