@@ -116,6 +116,7 @@ BOOL CCorvaneDlg::OnInitDialog() {
     if (!CDHtmlDialog::OnInitDialog()) return FALSE;
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetClosesUnderModal(m_hWnd);
     CreateAddressBar();
     if (m_pszStartUrl) Navigate(m_pszStartUrl);
     return TRUE;
@@ -166,6 +167,11 @@ BOOL CCorvaneDlg::PreTranslateMessage(MSG* msg) {
 void CCorvaneDlg::NavigateFromAddressBox() {
     const CString typed = GetWindowText(AddressEdit());
     if (typed.IsEmpty()) return;
+    // A page that keeps the person keeps its address in the box, too.
+    if (!CanLeavePage()) {
+        ShowPageAddress();
+        return;
+    }
     // Room for one unit more than the typed text: a longer item is read cut, and differs.
     std::vector<WCHAR> text(std::max(kHistoryItemBuffer, typed.GetLength() + 2));
     for (int i = 0; i < static_cast<int>(m_wndAddress.SendMessage(CB_GETCOUNT)); ++i) {
@@ -195,11 +201,15 @@ void CCorvaneDlg::NavigateFromAddressBox() {
 }
 
 void CCorvaneDlg::OnNavigateComplete(IDispatch* disp, LPCWSTR url) {
+    ShowPageAddress();
+    CDHtmlDialog::OnNavigateComplete(disp, url);
+}
+
+void CCorvaneDlg::ShowPageAddress() {
     BSTR location = nullptr;
-    m_pBrowserApp->get_LocationURL(&location);
+    if (m_pBrowserApp) m_pBrowserApp->get_LocationURL(&location);
     SetWindowTextW(AddressEdit(), location ? location : u"");
     SysFreeString(location);
-    CDHtmlDialog::OnNavigateComplete(disp, url);
 }
 
 BOOL CCorvaneDlg::CreateControlSite(COleControlContainer* container, COleControlSite** site, UINT,
@@ -237,8 +247,11 @@ void CCorvaneDlg::OnBrowserDocumentComplete(IDispatch*, VARIANT*) {
     m_pBrowserApp->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DODEFAULT, &zoom, nullptr);
 }
 
+// Closing always works: a prompt a page has raised is withdrawn with the program, without a
+// question that a storm of prompts could hide. Otherwise the page is asked whether to leave it.
 void CCorvaneDlg::OnClose() {
-    EndDialog(0);
+    if (IsModalWindowUp()) std::exit(0);
+    if (CanLeavePage()) EndDialog(0);
 }
 
 void CCorvaneDlg::OnWindowPosChanged(WINDOWPOS*) {
@@ -246,7 +259,7 @@ void CCorvaneDlg::OnWindowPosChanged(WINDOWPOS*) {
 }
 
 void CCorvaneDlg::OnExit() {
-    std::exit(0);
+    if (CanLeavePage()) std::exit(0);
 }
 
 void CCorvaneDlg::OnInternetOptions() {

@@ -28,6 +28,8 @@ public:
     static const DHtmlEventMap* GetThisDHtmlEventMap();
 
     void NavigateFromAddressBox();
+    // The address box shows the address of the page in view.
+    void ShowPageAddress();
     void OnNewWindow2(IDispatch** ppDisp, VARIANT_BOOL* Cancel);
     // Every window a page opens becomes a pop-up of this program's own.
     HRESULT OnNewWindow3(IDispatch** ppDisp, VARIANT_BOOL* Cancel, DWORD dwFlags,

@@ -33,6 +33,12 @@ CBrowserWindow::CBrowserWindow(CWnd* parent) {
     m_pDialog = dialog;
 }
 
+CBrowserWindow::CBrowserWindow(CDerivedHtmlDialog* parent, CBrowserWindow* opener)
+    : CBrowserWindow(parent) {
+    m_pOpener = opener;
+    if (m_pOpener) m_pOpener->AddRef();
+}
+
 // The listener goes first: the control may outlive its window in the engine's hands.
 CBrowserWindow::~CBrowserWindow() {
     if (m_pDialog) {
@@ -40,6 +46,7 @@ CBrowserWindow::~CBrowserWindow() {
         m_pDialog->DestroyWindow();
         delete m_pDialog;
     }
+    if (m_pOpener) m_pOpener->Release();
     --g_liveFacades;
 }
 

@@ -11,6 +11,9 @@ class CDerivedHtmlDialog;
 class CBrowserWindow final : public IWebBrowser2 {
 public:
     explicit CBrowserWindow(CWnd* parent);
+    // A pop-up opened from a pop-up: the opener's window owns it, so the opener, once closed,
+    // stays hidden while this one lives rather than taking it along.
+    CBrowserWindow(CDerivedHtmlDialog* parent, CBrowserWindow* opener);
     CBrowserWindow(const CBrowserWindow&) = delete;
     CBrowserWindow& operator=(const CBrowserWindow&) = delete;
 
@@ -133,4 +136,5 @@ private:
     // Showings not yet given back.
     int m_nVisibleRefs = 0;
     bool m_bDestroyQueued = false;
+    CBrowserWindow* m_pOpener = nullptr;
 };

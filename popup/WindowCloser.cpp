@@ -97,7 +97,7 @@ HRESULT CWindowCloser::OnNewWindow3(DISPPARAMS* params) {
     if (!params || params->cArgs != kNewWindow3Args || !params->rgvarg) return E_NOTIMPL;
     const VARIANT& target = params->rgvarg[kNewWindow3Args - 1];
     if (target.vt != (VT_BYREF | VT_DISPATCH) || !target.ppdispVal) return E_NOTIMPL;
-    auto* window = new CBrowserWindow(m_pDialog);
+    auto* window = new CBrowserWindow(m_pDialog, m_pDialog->m_pBrowserWindow);
     window->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(target.ppdispVal));
     return S_OK;
 }

@@ -334,12 +334,14 @@ HRESULT CWebBrowser::Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFram
 HRESULT CWebBrowser::QueryStatusWB(OLECMDID cmdID, OLECMDF* pcmdf) {
     if (!pcmdf) return E_POINTER;
     *pcmdf = OLECMDF{};
-    if (cmdID != OLECMDID_OPTICAL_ZOOM) return OLECMDERR_E_NOTSUPPORTED;
+    if (cmdID != OLECMDID_OPTICAL_ZOOM && cmdID != OLECMDID_ONUNLOAD)
+        return OLECMDERR_E_NOTSUPPORTED;
     *pcmdf = static_cast<OLECMDF>(OLECMDF_SUPPORTED | OLECMDF_ENABLED);
     return S_OK;
 }
 
-HRESULT CWebBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT, VARIANT* pvaIn, VARIANT*) {
+HRESULT CWebBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT, VARIANT* pvaIn, VARIANT* pvaOut) {
+    if (cmdID == OLECMDID_ONUNLOAD) return AskToLeave(pvaOut);
     if (cmdID != OLECMDID_OPTICAL_ZOOM) return OLECMDERR_E_NOTSUPPORTED;
     if (!pvaIn || pvaIn->vt != VT_I4 || pvaIn->lVal < kMinZoomPercent ||
         pvaIn->lVal > kMaxZoomPercent) {
@@ -348,6 +350,19 @@ HRESULT CWebBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT, VARIANT* pvaIn, VARIA
     if (!m_view) return E_FAIL;
     const double dpi = ScreenDpi(GTK_WIDGET(m_view.get()));
     webkit_web_view_set_zoom_level(m_view.get(), pvaIn->lVal / 100.0 * kBaseDpi / dpi);
+    return S_OK;
+}
+
+// The page's leave-page question, answered into a VT_BOOL: true when the page may be left. The
+// wait runs a nested loop, in which the host may let go of this control.
+HRESULT CWebBrowser::AskToLeave(VARIANT* answer) {
+    if (answer) VariantInit(answer);
+    const CComPtr<CWebBrowser> hold(this);
+    const bool leave = m_watch.AskToLeave();
+    if (answer) {
+        answer->vt = VT_BOOL;
+        answer->boolVal = leave ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     return S_OK;
 }
 

@@ -170,6 +170,7 @@ private:
                                gpointer self);
     static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
     static void OnClose(WebKitWebView* view, gpointer self);
+    HRESULT AskToLeave(VARIANT* answer);
 
     // NewWindow2 then NewWindow3; the window the sinks handed back, or null.
     CComPtr<IDispatch> FireNewWindow(const char* uri, bool userGesture);

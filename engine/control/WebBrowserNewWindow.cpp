@@ -40,9 +40,12 @@ GtkWidget* CWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     return GTK_WIDGET(control->m_view.get());
 }
 
-// WindowClosing(IsChildWindow, Cancel): the host decides; WebKit closes nothing itself.
+// WindowClosing(IsChildWindow, Cancel) for the page's window.close(): the host decides; WebKit
+// closes nothing itself.
 void CWebBrowser::OnClose(WebKitWebView*, gpointer self) {
     auto* browser = static_cast<CWebBrowser*>(self);
+    // The page agreeing to be left, asked by the host, is no request of the page's.
+    if (browser->m_watch.AskingToLeave()) return;
     const CallbackScope scope(browser);
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT isChild = MakeVariant(VT_BOOL);

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "engine/dialogs/ScriptDialogs.h"
+
 namespace {
 
-// How long the web process has to start the host's load. A healthy one starts within
-// milliseconds, even when the server is slow; WebKit calls a process unresponsive after 3 s.
+// How long the web process has to start the host's load, or to answer whether it may be left.
+// A healthy one answers within milliseconds, even when the server is slow; WebKit calls a
+// process unresponsive after 3 s.
 constexpr guint kAnswerTimeMs = 3000;
 
 constexpr char kStoppedNotice[] =
@@ -15,6 +18,7 @@ constexpr char kStoppedNotice[] =
 }  // namespace
 
 CWebProcessWatch::~CWebProcessWatch() {
+    *m_alive = false;
     Detach();
 }
 
@@ -22,12 +26,16 @@ void CWebProcessWatch::Attach(WebKitWebView* view) {
     Detach();
     m_view = view;
     g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+    g_signal_connect(view, "close", G_CALLBACK(OnClose), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnTerminated), this);
 }
 
 void CWebProcessWatch::Detach() {
     StopTimer();
     m_pending.clear();
+    m_question = Question::None;
+    // A view that goes while its page is asked has nothing left to keep.
+    if (m_leave == Leave::Waiting) m_leave = Leave::Yes;
     if (m_view) g_signal_handlers_disconnect_by_data(std::exchange(m_view, nullptr), this);
 }
 
@@ -35,23 +43,73 @@ void CWebProcessWatch::Load(const std::string& uri) {
     if (!m_view) return;
     StopTimer();
     m_pending = uri;
+    if (m_question != Question::Left) m_question = Question::AskOnce;
     if (!webkit_web_view_get_is_web_process_responsive(m_view)) {
         Restart();
         return;
     }
-    m_timer = g_timeout_add(kAnswerTimeMs, OnAnswerTimeUp, this);
+    StartTimer();
     webkit_web_view_load_uri(m_view, uri.c_str());
 }
 
 void CWebProcessWatch::LoadStarted() {
     StopTimer();
     m_pending.clear();
+    m_question = Question::None;
 }
 
-// While the host's address waits, a page's dialog is answered at once, unseen. A dialog already
-// up holds the web process until the answer time is up; ending the process closes it.
-gboolean CWebProcessWatch::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
-    return !static_cast<CWebProcessWatch*>(self)->m_pending.empty();
+// WebKit runs the page's beforeunload and, if the page agrees to go, emits the view's close.
+bool CWebProcessWatch::AskToLeave() {
+    if (!m_view || m_leave == Leave::Waiting) return true;
+    if (m_question != Question::Left) m_question = Question::AskOnce;
+    m_leave = Leave::Waiting;
+    StartTimer();
+    webkit_web_view_try_close(m_view);
+    while (m_leave == Leave::Waiting) g_main_context_iteration(nullptr, TRUE);
+    if (!m_pending.empty())
+        StartTimer();
+    else
+        StopTimer();
+    return std::exchange(m_leave, Leave::Idle) == Leave::Yes;
+}
+
+// The question is asked only for the person's own navigation or close, once; while the host's
+// address waits, any other dialog of the page is answered at once, unseen. A dialog already up
+// holds the web process until the answer time is up; ending the process takes it away.
+gboolean CWebProcessWatch::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
+                                          gpointer self) {
+    auto* watch = static_cast<CWebProcessWatch*>(self);
+    if (webkit_script_dialog_get_dialog_type(dialog) ==
+            WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM &&
+        watch->m_question != Question::None) {
+        return watch->AnswerLeaveQuestion(dialog);
+    }
+    return !watch->m_pending.empty();
+}
+
+// The person's time is not the page's: the answer time starts again once they have chosen.
+bool CWebProcessWatch::AnswerLeaveQuestion(WebKitScriptDialog* dialog) {
+    bool leave = true;
+    if (m_question == Question::AskOnce) {
+        StopTimer();
+        const std::shared_ptr<bool> alive = m_alive;
+        leave = CScriptDialogs::AskToLeave(m_view);
+        if (!*alive || !m_view) return TRUE;
+    }
+    webkit_script_dialog_confirm_set_confirmed(dialog, leave);
+    m_question = leave ? Question::Left : Question::None;
+    if (leave) {
+        if (!m_pending.empty() || m_leave == Leave::Waiting) StartTimer();
+        return TRUE;
+    }
+    m_pending.clear();
+    if (m_leave == Leave::Waiting) m_leave = Leave::No;
+    return TRUE;
+}
+
+void CWebProcessWatch::OnClose(WebKitWebView*, gpointer self) {
+    auto* watch = static_cast<CWebProcessWatch*>(self);
+    if (watch->m_leave == Leave::Waiting) watch->m_leave = Leave::Yes;
 }
 
 // Whatever ended the process, the host's address waiting for it is loaded in a fresh one.
@@ -59,6 +117,8 @@ void CWebProcessWatch::OnTerminated(WebKitWebView* view, WebKitWebProcessTermina
                                     gpointer self) {
     auto* watch = static_cast<CWebProcessWatch*>(self);
     watch->StopTimer();
+    CScriptDialogs::Withdraw(view);
+    if (watch->m_leave == Leave::Waiting) watch->m_leave = Leave::Yes;
     const std::string pending = std::exchange(watch->m_pending, {});
     if (!pending.empty()) {
         webkit_web_view_load_uri(view, pending.c_str());
@@ -68,9 +128,15 @@ void CWebProcessWatch::OnTerminated(WebKitWebView* view, WebKitWebProcessTermina
     webkit_web_view_load_alternate_html(view, kStoppedNotice, uri ? uri : "about:blank", nullptr);
 }
 
+// A page that does not answer in time, whether it may be left or by starting the host's load,
+// is ended; a question it raises later would only come too late.
 gboolean CWebProcessWatch::OnAnswerTimeUp(gpointer self) {
     auto* watch = static_cast<CWebProcessWatch*>(self);
     watch->m_timer = 0;
+    if (watch->m_leave == Leave::Waiting) {
+        watch->m_leave = Leave::Yes;
+        watch->m_question = Question::Left;
+    }
     watch->Restart();
     return G_SOURCE_REMOVE;
 }
@@ -79,6 +145,11 @@ gboolean CWebProcessWatch::OnAnswerTimeUp(gpointer self) {
 void CWebProcessWatch::Restart() {
     StopTimer();
     webkit_web_view_terminate_web_process(m_view);
+}
+
+void CWebProcessWatch::StartTimer() {
+    StopTimer();
+    m_timer = g_timeout_add(kAnswerTimeMs, OnAnswerTimeUp, this);
 }
 
 void CWebProcessWatch::StopTimer() {

@@ -179,6 +179,21 @@ void CDHtmlDialog::OnSize(UINT, int cx, int cy) {
     if (m_wndBrowser.m_hWnd) m_wndBrowser.MoveWindow(0, 0, cx, cy);
 }
 
+BOOL CDHtmlDialog::CanLeavePage() {
+    // Held: the answer takes a nested loop, in which the window may go.
+    const CComPtr<IWebBrowser2> browser = m_pBrowserApp;
+    if (!browser) return TRUE;
+    VARIANT answer;
+    VariantInit(&answer);
+    const HRESULT hr =
+        browser->ExecWB(OLECMDID_ONUNLOAD, OLECMDEXECOPT_DODEFAULT, nullptr, &answer);
+    return FAILED(hr) || answer.vt != VT_BOOL || answer.boolVal != VARIANT_FALSE;
+}
+
+void CDHtmlDialog::OnClose() {
+    if (CanLeavePage() && m_hWnd) Default();
+}
+
 void CDHtmlDialog::OnDestroy() {
     DisconnectDocumentEvents();
     DisconnectEvents();
@@ -260,6 +275,7 @@ const AFX_MSGMAP* CDHtmlDialog::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {
         OnMessage<&CDHtmlDialog::OnSize>(WM_SIZE),
         OnMessage<&CDHtmlDialog::OnDestroy>(WM_DESTROY),
+        OnMessage<&CDHtmlDialog::OnClose>(WM_CLOSE),
     };
     static const AFX_MSGMAP map{&CDialog::GetThisMessageMap, entries, std::size(entries)};
     return &map;

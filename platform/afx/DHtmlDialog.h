@@ -29,8 +29,14 @@ public:
     HRESULT GetDHtmlDocument(IHTMLDocument2** document);
     void GetCurrentUrl(CString& url) const { url = m_strCurrentUrl; }
 
+    // Asks the page whether it may be left (its leave-page question, if it has one); true when
+    // it may, or when no page can answer.
+    BOOL CanLeavePage();
+
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();
+    // A person's close asks the page first.
+    void OnClose();
 
     // The answers to the engine's UI-handler questions, in the interface's order; a control
     // site passes them on, so a dialog changes how its page behaves by overriding them.

@@ -8,6 +8,7 @@
 using SHANDLE_PTR = std::intptr_t;
 
 enum OLECMDID : int {
+    OLECMDID_ONUNLOAD = 37,
     OLECMDID_SHOWSCRIPTERROR = 40,
     OLECMDID_OPTICAL_ZOOM = 63,
 };

@@ -39,11 +39,47 @@ constexpr KeyMapping kKeyMap[] = {
     {GDK_KEY_Delete, 0x2E},
 };
 
+void RequestClose(Window* window) {
+    // A window disabled under a modal dialog does not close, unless it is the program's main one.
+    if (!(window->style & WS_DISABLED) || window->closesUnderModal)
+        SendMessageW(window, WM_CLOSE, 0, 0);
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    // A window disabled under a modal dialog does not close.
-    auto* window = static_cast<Window*>(data);
-    if (!(window->style & WS_DISABLED)) SendMessageW(window, WM_CLOSE, 0, 0);
+    RequestClose(static_cast<Window*>(data));
     return TRUE;
+}
+
+// GTK drops the close of every window but the one holding the grab. Here the windows a modal
+// dialog does not own, and the main window, still hear it.
+void RouteEvent(GdkEvent* event, gpointer) {
+    GtkWidget* grab = gtk_grab_get_current();
+    if (event->type == GDK_DELETE && grab) {
+        gpointer data = nullptr;
+        gdk_window_get_user_data(event->any.window, &data);
+        Window* window = data ? WindowFromWidget(GTK_WIDGET(data)) : nullptr;
+        if (window && IsTopLevel(window) && gtk_widget_get_toplevel(grab) != window->widget) {
+            RequestClose(window);
+            return;
+        }
+    }
+    gtk_main_do_event(event);
+}
+
+gboolean RaiseModalWindows(gpointer) {
+    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
+        GtkWindow* window = GTK_WINDOW(l->data);
+        if (gtk_window_get_modal(window) && gtk_widget_get_mapped(GTK_WIDGET(window)))
+            gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(window)));
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Windows opened while a modal dialog is up go below it; without a window manager nobody else
+// would keep the dialog on top. After the window's own raise, which follows its mapping.
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    if (!gtk_window_get_modal(GTK_WINDOW(widget))) g_idle_add(RaiseModalWindows, nullptr);
+    return FALSE;
 }
 
 void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
@@ -94,6 +130,9 @@ WPARAM VirtualKeyFromGdk(guint keyval) {
 }
 
 void ConnectTopLevelSignals(Window* window) {
+    static const bool routed = (gdk_event_handler_set(RouteEvent, nullptr, nullptr), true);
+    (void)routed;
+    g_signal_connect(window->widget, "map-event", G_CALLBACK(OnMapped), window);
     g_signal_connect(window->widget, "delete-event", G_CALLBACK(OnDelete), window);
     g_signal_connect(window->widget, "key-press-event", G_CALLBACK(OnKeyPress), window);
     g_signal_connect(window->widget, "focus-in-event", G_CALLBACK(OnFocusIn), window);

@@ -312,8 +312,19 @@ BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
     return static_cast<BOOL>(SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
 }
 
+// A modal dialog stays above the windows opened after it, which would hide it.
 void SetWindowModal(HWND handle, BOOL modal) {
     Window* window = LiveWindow(handle);
-    if (window && IsTopLevel(window))
-        gtk_window_set_modal(GTK_WINDOW(window->widget), modal != FALSE);
+    if (!window || !IsTopLevel(window)) return;
+    gtk_window_set_modal(GTK_WINDOW(window->widget), modal != FALSE);
+    gtk_window_set_keep_above(GTK_WINDOW(window->widget), modal != FALSE);
+}
+
+void SetClosesUnderModal(HWND handle) {
+    Window* window = LiveWindow(handle);
+    if (window && IsTopLevel(window)) window->closesUnderModal = true;
+}
+
+BOOL IsModalWindowUp() {
+    return gtk_grab_get_current() ? TRUE : FALSE;
 }

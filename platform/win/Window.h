@@ -140,3 +140,9 @@ BOOL SetWindowFullScreen(HWND child, BOOL on);
 // While a window runs modally it holds the program's input (the GTK grab), which is how the
 // disabled owner gets no input here.
 void SetWindowModal(HWND window, BOOL modal);
+// The program's main window can always be closed: its close box and the window manager's close
+// reach it even while a modal dialog, a page's prompt among them, holds it disabled.
+void SetClosesUnderModal(HWND window);
+// True while a modal window (a dialog, a message box, a save dialog, a page's question) holds
+// the program's input.
+BOOL IsModalWindowUp();

@@ -51,9 +51,10 @@ struct Window {
     std::u16string text;  // top-level caption
     HICON icons[2] = {};
     HMENU menu = nullptr;
-    SIZE baseUnits{};             // dialogs: the dialog font's average character width and height
-    void* controlData = nullptr;  // the control class's own state, freed at WM_NCDESTROY
-    bool ownsWidget = true;       // false for a part of another control's widget
+    SIZE baseUnits{};               // dialogs: the dialog font's average character width and height
+    void* controlData = nullptr;    // the control class's own state, freed at WM_NCDESTROY
+    bool ownsWidget = true;         // false for a part of another control's widget
+    bool closesUnderModal = false;  // top-level: its close reaches it while a modal dialog is up
 };
 
 bool IsTopLevel(const Window* window);

@@ -93,6 +93,28 @@ TEST_F(HungPageTest, ADeadWebProcessLeavesANoticeAndTheNextAddressLoads) {
     EXPECT_EQ(Evaluate("document.title"), "After");
 }
 
+// Asking whether a page may be left: one that does not ask may be, with no WindowClosing of its
+// own; one that hangs may be too once the bound has passed.
+TEST_F(HungPageTest, AskingToLeaveAnswersForAQuietPageAndAHungOne) {
+    server.Handle("/quiet", Page("Quiet"));
+    server.Handle("/hang", HangingPage("while (true) {}"));
+    for (const char* path : {"/quiet", "/hang"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(Load(server.Url(path)));
+        RunFor(300);
+        sink->events.clear();
+        VARIANT answer;
+        VariantInit(&answer);
+        ASSERT_EQ(browser->ExecWB(OLECMDID_ONUNLOAD, OLECMDEXECOPT_DODEFAULT, nullptr, &answer),
+                  S_OK);
+        EXPECT_EQ(answer.vt, VT_BOOL);
+        EXPECT_EQ(answer.boolVal, VARIANT_TRUE);
+        RunFor(200);
+        for (const BrowserEvent& event : sink->events)
+            EXPECT_NE(event.id, DISPID_WINDOWCLOSING) << "the page's consent read as its close";
+    }
+}
+
 TEST_F(HungPageTest, ClosingDoesNotWaitOnAHungPage) {
     server.Handle("/hang", HangingPage("while (true) {}"));
     ASSERT_TRUE(Load(server.Url("/hang")));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "mainwnd/CorvaneDlg.h"
@@ -13,6 +15,7 @@
 #include "platform/win/WidgetWindow.h"
 #include "popup/BrowserWindow.h"
 #include "popup/PopupWatcher.h"
+#include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 #include "support/TestServer.h"
@@ -279,22 +282,126 @@ TEST_F(PopupWindowTest, ClosedByItsPageAfterTheEventReturnedAndHearsNoMore) {
     });
 }
 
-TEST_F(PopupWindowTest, CloseBoxClosesThePopupAndItsOwnedPopups) {
+// Closing a pop-up hides it; the pop-ups it opened stay, with their pages and what was typed
+// there, and once they are closed too the hidden opener goes with them.
+TEST_F(PopupWindowTest, CloseBoxHidesThePopupAndLeavesTheOnesItOpened) {
     RunAtOpener([&](CCorvaneDlg& dlg) {
         Evaluate(dlg, OpenScript(kFeatures));
         const HWND first = ShownPopup(0);
         ASSERT_TRUE(first);
-        // A pop-up's page opens one of its own.
         Evaluate(PopupWatcher::View(first),
                  "window.open('/popup', 'q', 'left=200,top=160,width=300,height=200'); 'ok'");
-        const HWND second = ShownPopup(1);
-        ASSERT_TRUE(second);
-        EXPECT_EQ(GetParent(second), first);
+        const HWND middle = ShownPopup(1);
+        ASSERT_TRUE(middle);
+        Evaluate(PopupWatcher::View(middle),
+                 "window.open('/popup', 'r', 'left=300,top=240,width=300,height=200'); 'ok'");
+        const HWND last = ShownPopup(2);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(GetParent(last), middle);
+        Evaluate(PopupWatcher::View(last), "window.typed = 'kept'; 'set'");
+
+        gtk_window_close(GTK_WINDOW(GetWindowWidget(middle)));
+        ASSERT_TRUE(RunUntil([&] { return !IsWindowVisible(middle); }));
+        RunFor(300);
+        ASSERT_TRUE(IsWindow(last));
+        EXPECT_TRUE(IsWindowVisible(last));
+        EXPECT_EQ(Evaluate(PopupWatcher::View(last), "window.typed"), "kept");
+        EXPECT_TRUE(IsWindowVisible(first));
+
+        gtk_window_close(GTK_WINDOW(GetWindowWidget(last)));
+        EXPECT_TRUE(RunUntil([&] { return !IsWindow(middle) && !IsWindow(last); }));
+        EXPECT_TRUE(IsWindowVisible(first));
         gtk_window_close(GTK_WINDOW(GetWindowWidget(first)));
-        ASSERT_TRUE(RunUntil([&] { return !IsWindow(first) && !IsWindow(second); }));
         EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
         EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
     });
+}
+
+// The window the engine shows for a page's leave-page question, answered as a person would.
+bool AnswerLeaveQuestion(bool leave) {
+    GtkWindow* question = nullptr;
+    RunUntil([&] {
+        for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l))
+            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "Leave page?") == 0 &&
+                gtk_widget_get_visible(GTK_WIDGET(l->data)))
+                question = GTK_WINDOW(l->data);
+        return question != nullptr;
+    });
+    if (!question) return false;
+    gtk_dialog_response(GTK_DIALOG(question), leave ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    return true;
+}
+
+// A person's close of a pop-up asks its page: Stay keeps it open, Leave closes it.
+TEST_F(PopupWindowTest, CloseBoxAsksThePopupsPageBeforeItGoes) {
+    server.Handle("/guarded", {200,
+                               "text/html",
+                               "<title>Guarded</title><button style='width:200px;height:100px'>"
+                               "b</button><script>addEventListener('beforeunload', e => {"
+                               " e.preventDefault(); e.returnValue = ''; });</script>",
+                               {}});
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg, "window.open('/guarded', 'g', 'width=300,height=200'); 'ok'");
+        const HWND popup = ShownPopup(0, "Guarded");
+        ASSERT_TRUE(popup);
+        // The page has had the person's attention, which it needs to ask at all.
+        Click(PopupWatcher::View(popup), "button", 0);
+        static bool leave = false;
+        static bool answered = false;
+        for (const bool choice : {false, true}) {
+            SCOPED_TRACE(choice ? "leave" : "stay");
+            leave = choice;
+            answered = false;
+            g_timeout_add(
+                100,
+                +[](gpointer) {
+                    answered = AnswerLeaveQuestion(leave);
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
+            gtk_window_close(GTK_WINDOW(GetWindowWidget(popup)));
+            ASSERT_TRUE(RunUntil([&] { return answered; })) << "no question";
+            RunFor(500);
+            EXPECT_EQ(IsWindow(popup) && IsWindowVisible(popup), !choice);
+        }
+        EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
+    });
+}
+
+// A pop-up a page opens while a modal dialog is up goes below the dialog, however large, and
+// its close box still closes it.
+TEST_F(PopupWindowTest, APopupOpenedUnderAModalDialogStaysBelowItAndCloses) {
+    static std::remove_pointer_t<decltype(this)>* test = nullptr;
+    static bool checked = false;
+    test = this;
+    checked = false;
+    SetDialogShownHook(+[](HWND dialog) {
+        if (Caption(dialog) != "Add bookmark?") return;
+        const HWND popup = test->ShownPopup(0);
+        if (!popup) return;
+        RunFor(500);
+        RECT rect{};
+        GetWindowRect(dialog, &rect);
+        EXPECT_NE(ScreenColour((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2),
+                  "34,170,102")
+            << "the pop-up hides the dialog";
+        SaveScreenShot("popup-below-modal-dialog");
+        GdkEvent* close = gdk_event_new(GDK_DELETE);
+        close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GetWindowWidget(popup))));
+        gdk_event_put(close);
+        gdk_event_free(close);
+        EXPECT_TRUE(RunUntil([&] { return !IsWindowVisible(popup); })) << "the pop-up stays";
+        checked = true;
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg,
+                 "setTimeout(() => window.open('/popup', 'big', "
+                 "'left=0,top=0,width=5000,height=5000'), 300); 'later'");
+        dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
+    });
+    SetDialogShownHook(nullptr);
+    EXPECT_TRUE(checked);
 }
 
 // A pop-up whose page never comes is shown blank meanwhile, and its close box still closes it.

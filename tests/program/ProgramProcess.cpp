@@ -11,6 +11,9 @@
 
 #include "support/MainLoop.h"
 
+// Last: its macros would clash with the names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,4 +115,18 @@ std::string ProgramProcess::Xdotool(const std::string& arguments) {
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     pclose(pipe);
     return output;
+}
+
+void ProgramProcess::CloseBox(const std::string& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
 }

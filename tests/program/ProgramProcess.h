@@ -38,6 +38,8 @@ public:
     static std::string FindWindow(const std::string& namePattern);
     // Runs xdotool with these arguments (through the shell); its standard output.
     static std::string Xdotool(const std::string& arguments);
+    // Asks the window to close as a window manager does for its close box (WM_DELETE_WINDOW).
+    static void CloseBox(const std::string& window);
 
 private:
     TempFolder m_folder;
