@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -373,12 +374,15 @@ TEST_F(PopupWindowTest, CloseBoxAsksThePopupsPageBeforeItGoes) {
 TEST_F(PopupWindowTest, APopupOpenedUnderAModalDialogStaysBelowItAndCloses) {
     static std::remove_pointer_t<decltype(this)>* test = nullptr;
     static bool checked = false;
+    static std::size_t index = 0;
     test = this;
-    checked = false;
     SetDialogShownHook(+[](HWND dialog) {
         if (Caption(dialog) != "Add bookmark?") return;
-        const HWND popup = test->ShownPopup(0);
-        if (!popup) return;
+        const HWND popup = test->ShownPopup(index);
+        if (!popup) {
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
         RunFor(500);
         RECT rect{};
         GetWindowRect(dialog, &rect);
@@ -394,14 +398,25 @@ TEST_F(PopupWindowTest, APopupOpenedUnderAModalDialogStaysBelowItAndCloses) {
         checked = true;
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    RunAtOpener([&](CCorvaneDlg& dlg) {
-        Evaluate(dlg,
-                 "setTimeout(() => window.open('/popup', 'big', "
-                 "'left=0,top=0,width=5000,height=5000'), 300); 'later'");
-        dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
-    });
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        std::unique_ptr<WindowManagerSession> windowManager;
+        if (managed) {
+            windowManager = std::make_unique<WindowManagerSession>();
+            if (windowManager->Missing()) continue;
+            ASSERT_TRUE(windowManager->Running()) << windowManager->Problem();
+        }
+        checked = false;
+        index = watcher.Popups().size();
+        RunAtOpener([&](CCorvaneDlg& dlg) {
+            Evaluate(dlg,
+                     "setTimeout(() => window.open('/popup', 'big', "
+                     "'left=0,top=0,width=5000,height=5000'), 300); 'later'");
+            dlg.SendMessage(WM_COMMAND, ID_FILE_ADD_BOOKMARK);
+        });
+        EXPECT_TRUE(checked);
+    }
     SetDialogShownHook(nullptr);
-    EXPECT_TRUE(checked);
 }
 
 // A pop-up whose page never comes is shown blank meanwhile, and its close box still closes it.
