@@ -560,7 +560,12 @@ protected:
         server.Handle("/form", kGuardedForm);
         server.Handle("/next", kGreenPage);
         TypeAddress(window, server.Url("/form"));
-        if (!RunUntil([&] { return server.CountRequests("/value/") > 0; }, kPageBound)) return {};
+        if (!RunUntil([&] { return server.CountRequests("/value/") > 0; }, kPageBound)) {
+            for (const TestRequest& r : server.Requests()) ADD_FAILURE() << r.path;
+            return {};
+        }
+        // The page must be painted and take clicks before the person types into it.
+        RunFor(1000);
         ProgramProcess::Xdotool("mousemove --window " + window + " 200 " +
                                 std::to_string(PageTop(window) + 60) + " click 1");
         ProgramProcess::Xdotool("type --delay 5 kept");
