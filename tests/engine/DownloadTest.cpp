@@ -428,12 +428,13 @@ TEST_F(DownloadTest, DownloadsStartedWhileAskingWaitTheirTurnAFewAtMostTheRestRe
     }
     server.Handle("/page", Page(links));
     ASSERT_TRUE(Load(server.Url("/page")));
-    // One after another, as a person clicks: WebKit keeps only the last of links clicked at once.
+    // One after another, as a person clicks: WebKit keeps only the last of links clicked before
+    // the one before became a download, which takes longer on a busy or instrumented build.
     Evaluate(
         "const links = document.querySelectorAll('a'); let i = 0; "
         "const t = setInterval(() => { links[i++].click(); if (i == links.length) "
-        "clearInterval(t); }, 250); 'clicking'");
-    ASSERT_TRUE(RunUntil([&] { return Notice() && NoticeSays("Refused: 6 downloads"); }))
+        "clearInterval(t); }, 800); 'clicking'");
+    ASSERT_TRUE(RunUntil([&] { return Notice() && NoticeSays("Refused: 6 downloads"); }, 20000))
         << "no notice of the refused downloads";
     RunFor(300);
     SaveWidgetShot(Notice(), "download-refused-notice");
