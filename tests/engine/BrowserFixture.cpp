@@ -106,6 +106,15 @@ HRESULT BrowserFixture::Navigate(IWebBrowser2* target, const std::string& url) {
     return hr;
 }
 
+void BrowserFixture::MakeNewWindowsInto(CFakeSite* controlSite, CRecordingSink* controlSink,
+                                        Control* made) {
+    sink->newWindow = [=, this]() -> IDispatch* {
+        if (!MakeControl(controlSite, controlSink, made)) return nullptr;
+        made->browser->AddRef();
+        return made->browser;
+    };
+}
+
 HRESULT BrowserFixture::Navigate(const std::string& url) {
     return Navigate(browser, url);
 }

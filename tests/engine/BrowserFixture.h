@@ -29,6 +29,8 @@ protected:
     // A control in the parent window with the given site, its events going to sink.
     testing::AssertionResult MakeControl(CFakeSite* controlSite, CRecordingSink* controlSink,
                                          Control* made);
+    // Every window the page opens from now on becomes a control made as MakeControl makes it.
+    void MakeNewWindowsInto(CFakeSite* controlSite, CRecordingSink* controlSink, Control* made);
     static HRESULT Navigate(IWebBrowser2* target, const std::string& url);
     HRESULT Navigate(const std::string& url);
     // Navigates, then runs the loop until DocumentComplete for completeUrl (url by default).

@@ -89,11 +89,7 @@ TEST_F(ErrorPageTest, OpenerOfTheSameOriginCannotReachTheErrorPage) {
     CComPtr<CRecordingSink> newSink;
     newSink.Attach(new CRecordingSink);
     Control made;
-    sink->newWindow = [&]() -> IDispatch* {
-        if (!MakeControl(newSite.Get(), newSink.Get(), &made)) return nullptr;
-        made.browser->AddRef();
-        return made.browser;
-    };
+    MakeNewWindowsInto(newSite.Get(), newSink.Get(), &made);
     server.Close();
     Evaluate("window.opened = window.open('/gone'); 'opened'");
     ASSERT_TRUE(made.browser);

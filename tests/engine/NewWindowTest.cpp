@@ -57,11 +57,7 @@ TEST_F(NewWindowTest, AControlMadeDuringTheRequestBecomesTheNewRelatedWindow) {
     CComPtr<CRecordingSink> newSink;
     newSink.Attach(new CRecordingSink);
     Control made;
-    sink->newWindow = [&]() -> IDispatch* {
-        if (!MakeControl(newSite.Get(), newSink.Get(), &made)) return nullptr;
-        made.browser->AddRef();
-        return made.browser;
-    };
+    MakeNewWindowsInto(newSite.Get(), newSink.Get(), &made);
     EXPECT_EQ(Evaluate("window.opened = window.open('/opened'); String(!!window.opened)"), "true");
     ASSERT_TRUE(made.browser);
     ASSERT_TRUE(RunUntil([&] {
