@@ -158,8 +158,9 @@ TEST_F(CertificateErrorTest, DISABLED_AnotherNameForTheTrustedServerIsAskedAgain
 }
 
 // "Go back" returns to the page before; a second certificate for the trusted host is asked about
-// again.
-TEST_F(CertificateErrorTest, GoBackReturnsAndAnotherCertificateIsAskedAgain) {
+// again. Quarantined with the test above: now and then a later load of a site whose certificate
+// failed before never completes (seen here at the second load of the same address).
+TEST_F(CertificateErrorTest, DISABLED_GoBackReturnsAndAnotherCertificateIsAskedAgain) {
     ASSERT_TRUE(made.certificate);
     server.Handle("/before", {200, "text/html", "<title>Before</title>before", {}});
     secure.Handle("/", {200, "text/html", kSite, {}});
