@@ -80,24 +80,20 @@ bool CErrorPage::TakeClick(const std::map<std::u16string, std::u16string>& attri
 // Cancelled loads are no failure; WebKit's own one-line page is never shown.
 gboolean CErrorPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                   gpointer self) {
-    const std::optional<std::string> reason = LoadFailureReason(error);
-    if (!reason) return TRUE;
     auto* page = static_cast<CErrorPage*>(self);
     const std::string address = uri ? uri : "";
-    page->Begin(address);
-    page->Load(NetworkErrorMarkup(address, *reason, page->m_token));
+    if (EndedUnexplained(error) && g_str_has_prefix(address.c_str(), "https:")) {
+        page->Probe(address);
+        return TRUE;
+    }
+    const std::optional<std::string> reason = LoadFailureReason(error);
+    if (reason) page->ShowNetworkError(address, *reason);
     return TRUE;
 }
 
 gboolean CErrorPage::OnTlsErrors(WebKitWebView*, char* uri, GTlsCertificate* certificate,
                                  GTlsCertificateFlags errors, gpointer self) {
-    auto* page = static_cast<CErrorPage*>(self);
-    const std::string address = uri ? uri : "";
-    page->Begin(address);
-    page->m_certificate.reset(certificate ? G_TLS_CERTIFICATE(g_object_ref(certificate)) : nullptr);
-    page->m_host = HostOf(address.c_str());
-    page->Load(CertificateErrorMarkup(page->m_host, SummarizeCertificate(certificate, errors),
-                                      page->m_token));
+    static_cast<CErrorPage*>(self)->ShowCertificateError(uri ? uri : "", certificate, errors);
     return TRUE;
 }
 
@@ -110,6 +106,35 @@ void CErrorPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer s
     } else {
         page->Forget();
     }
+}
+
+void CErrorPage::ShowNetworkError(const std::string& uri, const std::string& reason) {
+    Begin(uri);
+    Load(NetworkErrorMarkup(uri, reason, m_token));
+}
+
+void CErrorPage::ShowCertificateError(const std::string& uri, GTlsCertificate* certificate,
+                                      GTlsCertificateFlags errors) {
+    Begin(uri);
+    m_certificate.reset(certificate ? G_TLS_CERTIFICATE(g_object_ref(certificate)) : nullptr);
+    m_host = HostOf(uri.c_str());
+    Load(CertificateErrorMarkup(m_host, SummarizeCertificate(certificate, errors), m_token));
+}
+
+// WebKit's network process now and then ends the load of a site whose certificate it refuses as
+// cancelled, without the certificate, once a load of a server with a refused certificate went
+// before. The server is asked for its certificate here, so the person still sees why.
+void CErrorPage::Probe(const std::string& uri) {
+    Forget();
+    m_probe.Start(uri, [this, uri](GTlsCertificate* certificate, GTlsCertificateFlags errors,
+                                   const GError* error) {
+        if (certificate) {
+            ShowCertificateError(uri, certificate, errors);
+        } else {
+            ShowNetworkError(
+                uri, error ? LoadFailureReason(error).value_or(kEndedReason) : kEndedReason);
+        }
+    });
 }
 
 // A new page for a failed address, with a new token for its buttons.
@@ -126,6 +151,7 @@ void CErrorPage::Load(const std::string& markup) {
 }
 
 void CErrorPage::Forget() {
+    m_probe.Cancel();
     if (!m_token.empty()) ShownPages().erase(m_token);
     m_token.clear();
     m_uri.clear();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/GObjectPtr.h"
+#include "engine/pages/CertificateProbe.h"
 
 class CErrorPage {
 public:
@@ -32,6 +33,10 @@ private:
                                 GTlsCertificateFlags errors, gpointer self);
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
+    void ShowNetworkError(const std::string& uri, const std::string& reason);
+    void ShowCertificateError(const std::string& uri, GTlsCertificate* certificate,
+                              GTlsCertificateFlags errors);
+    void Probe(const std::string& uri);
     void Begin(const std::string& uri);
     void Load(const std::string& markup);
     void Forget();
@@ -46,4 +51,5 @@ private:
     std::string m_host;
     // The load of our own page is on its way; the next one to start is it.
     bool m_awaitingOwnLoad = false;
+    CCertificateProbe m_probe;
 };

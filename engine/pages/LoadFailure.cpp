@@ -33,6 +33,7 @@ const Reason kReasons[] = {
     {IoDomain, G_IO_ERROR_TIMED_OUT, "The server took too long to answer."},
     {IoDomain, G_IO_ERROR_CONNECTION_CLOSED, "The connection was reset."},
     {IoDomain, G_IO_ERROR_BROKEN_PIPE, "The connection was reset."},
+    {IoDomain, G_IO_ERROR_CANCELLED, kEndedReason},
     {IoDomain, G_IO_ERROR_NETWORK_UNREACHABLE, "This computer is not connected to a network."},
     {IoDomain, G_IO_ERROR_HOST_UNREACHABLE, "The network cannot reach the server."},
     {NetworkDomain, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL,
@@ -44,7 +45,6 @@ const Reason kReasons[] = {
 
 bool Cancelled(const GError* error) {
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
            g_error_matches(error, WEBKIT_POLICY_ERROR,
                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
            g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
@@ -95,6 +95,10 @@ std::string Fingerprint(GTlsCertificate* certificate) {
 }
 
 }  // namespace
+
+bool EndedUnexplained(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
 
 std::optional<std::string> LoadFailureReason(const GError* error) {
     if (!error) return "The page could not be loaded.";

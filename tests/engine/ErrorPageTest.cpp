@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/pages/CertificateProbe.h"
+#include "engine/pages/LoadFailure.h"
 #include "platform/com/TextConv.h"
 #include "support/MainLoop.h"
 #include "support/TestCertificate.h"
@@ -141,10 +143,8 @@ TEST_F(CertificateErrorTest, ExplainsAndOnlyAPersonsClickContinuesForThatHost) {
     EXPECT_EQ(LocationUrl(), url);
 }
 
-// Another name for the same server is another host: asked again. Quarantined: about one run in
-// three the load of the second name never completes (no DocumentComplete in 10 s); the cause is
-// not found yet.
-TEST_F(CertificateErrorTest, DISABLED_AnotherNameForTheTrustedServerIsAskedAgain) {
+// Another name for the same server is another host: asked again.
+TEST_F(CertificateErrorTest, AnotherNameForTheTrustedServerIsAskedAgain) {
     ASSERT_TRUE(made.certificate);
     secure.Handle("/", {200, "text/html", kSite, {}});
     const std::string url = secure.Url("/");
@@ -158,9 +158,9 @@ TEST_F(CertificateErrorTest, DISABLED_AnotherNameForTheTrustedServerIsAskedAgain
 }
 
 // "Go back" returns to the page before; a second certificate for the trusted host is asked about
-// again. Quarantined with the test above: now and then a later load of a site whose certificate
-// failed before never completes (seen here at the second load of the same address).
-TEST_F(CertificateErrorTest, DISABLED_GoBackReturnsAndAnotherCertificateIsAskedAgain) {
+// again. The later loads of a server whose certificate failed before are the ones WebKit now and
+// then reports as cancelled.
+TEST_F(CertificateErrorTest, GoBackReturnsAndAnotherCertificateIsAskedAgain) {
     ASSERT_TRUE(made.certificate);
     server.Handle("/before", {200, "text/html", "<title>Before</title>before", {}});
     secure.Handle("/", {200, "text/html", kSite, {}});
@@ -180,4 +180,65 @@ TEST_F(CertificateErrorTest, DISABLED_GoBackReturnsAndAnotherCertificateIsAskedA
     EXPECT_EQ(DocumentTitle(), "Security warning");
     EXPECT_NE(PageText().find(second.fingerprint), std::string::npos);
     EXPECT_EQ(secondServer.CountRequests("/"), 0u);
+}
+
+// WebKit now and then ends the load of a refused site as cancelled, without its certificate: the
+// person still sees why, and can continue.
+TEST_F(CertificateErrorTest, ALoadEndedWithoutAReasonStillExplainsTheCertificate) {
+    ASSERT_TRUE(made.certificate);
+    server.Handle("/before", {200, "text/html", "<title>Before</title>before", {}});
+    secure.Handle("/", {200, "text/html", kSite, {}});
+    ASSERT_TRUE(Load(server.Url("/before")));
+    const std::string url = secure.Url("/");
+    GError* cancelled = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "cancelled");
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(View(), "load-failed", WEBKIT_LOAD_STARTED, url.c_str(), cancelled,
+                          &handled);
+    g_error_free(cancelled);
+    ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "Security warning"; }));
+    EXPECT_EQ(LocationUrl(), url);
+    EXPECT_NE(PageText().find(made.fingerprint), std::string::npos);
+    EXPECT_EQ(secure.CountRequests("/"), 0u);
+    ClickElement("veltrisk-continue");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+}
+
+// The probe sees what the engine refuses, names why it got nothing, and once cancelled says
+// nothing at all.
+TEST_F(CertificateErrorTest, ProbeReportsTheCertificateTheFailureOrNothing) {
+    ASSERT_TRUE(made.certificate);
+    CCertificateProbe probe;
+    struct Seen {
+        bool called = false;
+        std::string fingerprintOrError;
+        GTlsCertificateFlags errors{};
+    } seen;
+    const auto record = [&seen](GTlsCertificate* certificate, GTlsCertificateFlags errors,
+                                const GError* error) {
+        seen.called = true;
+        seen.errors = errors;
+        seen.fingerprintOrError = certificate
+                                      ? SummarizeCertificate(certificate, errors).fingerprint
+                                  : error ? error->message
+                                          : "";
+    };
+
+    probe.Start(secure.Url("/"), record);
+    ASSERT_TRUE(RunUntil([&] { return seen.called; }));
+    EXPECT_EQ(seen.fingerprintOrError, made.fingerprint);
+    EXPECT_TRUE(seen.errors & G_TLS_CERTIFICATE_UNKNOWN_CA);
+
+    seen = {};
+    const std::string closed = "https://" + server.HostAndPort() + "/";
+    server.Close();
+    probe.Start(closed, record);
+    ASSERT_TRUE(RunUntil([&] { return seen.called; }));
+    EXPECT_NE(seen.fingerprintOrError.find("refused"), std::string::npos)
+        << seen.fingerprintOrError;
+
+    seen = {};
+    probe.Start(secure.Url("/"), record);
+    probe.Cancel();
+    RunFor(500);
+    EXPECT_FALSE(seen.called);
 }
