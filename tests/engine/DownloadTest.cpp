@@ -429,11 +429,13 @@ TEST_F(DownloadTest, DownloadsStartedWhileAskingWaitTheirTurnAFewAtMostTheRestRe
     server.Handle("/page", Page(links));
     ASSERT_TRUE(Load(server.Url("/page")));
     // One after another, as a person clicks: WebKit keeps only the last of links clicked before
-    // the one before became a download, which takes longer on a busy or instrumented build.
-    Evaluate(
-        "const links = document.querySelectorAll('a'); let i = 0; "
-        "const t = setInterval(() => { links[i++].click(); if (i == links.length) "
-        "clearInterval(t); }, 800); 'clicking'");
+    // the one before became a download, so each click waits for the one before to be served.
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = "/f" + std::to_string(i);
+        Evaluate("document.querySelectorAll('a')[" + std::to_string(i) + "].click(); 'clicked'");
+        ASSERT_TRUE(RunUntil([&] { return server.CountRequests(path) == 1; })) << path;
+        RunFor(300);
+    }
     ASSERT_TRUE(RunUntil([&] { return Notice() && NoticeSays("Refused: 6 downloads"); }, 20000))
         << "no notice of the refused downloads";
     RunFor(300);
