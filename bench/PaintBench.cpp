@@ -41,6 +41,9 @@ constexpr int kStormTimeoutMs = 180000;
 // The close is asked once this many pop-ups are on screen, while the rest still come.
 constexpr int kStormCloseAfter = 20;
 constexpr int kStormPollMs = 100;
+constexpr int kStormClosePollMs = 10;
+// A storm pop-up's title: this, then its token.
+const std::string kStormTitlePrefix = std::string(PaintServer::kStormTitle) + " ";
 // Lets a program finish what follows its first paint before the next step, and the machine
 // settle between runs.
 constexpr int kSettleMs = 500;
@@ -259,49 +262,80 @@ public:
         Figures close{"Storm: a close asked of the window manager to the window gone"};
     };
 
-    // One round: the three samples go to figures, or the reason to all of them.
-    void Storm(const Contender& contender, int round, StormScreen& screen, StormFigures& figures) {
-        const std::string token = Token("st", round, contender, "storm");
-        const ProgramRun run(Command(contender, {m_server.StormUrl(token, kStormPopups, true)}),
-                             m_display.Name());
-        const auto fail = [&](const std::string& why) {
-            for (Figures* f : {&figures.painted, &figures.shown, &figures.close})
-                f->Fail(contender.name, why);
-        };
-        const gint64 deadline = g_get_monotonic_time() + kStormTimeoutMs * G_GINT64_CONSTANT(1000);
+    // What the screen showed of one storm.
+    struct StormWatch {
+        int shown = 0;
         std::optional<gint64> shownAt;
+        // The token of the pop-up closed, and how long its close took.
+        std::string closedToken;
         std::optional<double> closeMs;
+    };
+
+    // Until every pop-up is on screen and the close has taken effect, or the deadline. Once
+    // kStormCloseAfter are on screen, one is closed; from then on it is watched closely.
+    static StormWatch WatchStorm(StormScreen& screen, gint64 deadline) {
+        StormWatch watch;
         ::Window closing = 0;
         gint64 closeAsked = 0;
-        while (g_get_monotonic_time() < deadline && !(shownAt && closeMs)) {
-            RunFor(kStormPollMs);
-            const int shown = screen.CountShown(PaintServer::kStormTitle);
-            if (!closing && shown >= kStormCloseAfter) {
+        gint64 nextLook = 0;
+        while (g_get_monotonic_time() < deadline && !(watch.shownAt && watch.closeMs)) {
+            RunFor(closing && !watch.closeMs ? kStormClosePollMs : kStormPollMs);
+            const gint64 now = g_get_monotonic_time();
+            if (closing && !watch.closeMs && !screen.IsShown(closing))
+                watch.closeMs = MsSince(closeAsked, now);
+            if (now < nextLook) continue;
+            nextLook = now + kStormPollMs * G_GINT64_CONSTANT(1000);
+            screen.Refresh();
+            watch.shown = screen.CountShown(PaintServer::kStormTitle);
+            if (!closing && watch.shown >= kStormCloseAfter) {
+                closing = screen.FirstShown(PaintServer::kStormTitle);
+                const std::string title = screen.Title(closing);
+                watch.closedToken = title.substr(std::min(title.size(), kStormTitlePrefix.size()));
                 closeAsked = g_get_monotonic_time();
-                closing = screen.CloseOne(PaintServer::kStormTitle);
+                screen.Close(closing);
             }
-            if (closing && !closeMs && !screen.IsShown(closing))
-                closeMs = MsSince(closeAsked, g_get_monotonic_time());
             // The closed one is never on screen again.
-            if (!shownAt && shown >= kStormPopups - (closing ? 1 : 0))
-                shownAt = g_get_monotonic_time();
+            if (!watch.shownAt && watch.shown >= kStormPopups - (closing ? 1 : 0))
+                watch.shownAt = g_get_monotonic_time();
         }
+        return watch;
+    }
+
+    // One round: the three samples go to figures, or the reason to all of them. The closed
+    // pop-up may go before it paints: the others count.
+    void Storm(const Contender& contender, int round, StormScreen& screen, StormFigures& figures) {
+        const std::string token = Token("st", round, contender, "storm");
+        const std::string popups = token + "-";
+        const ProgramRun run(Command(contender, {m_server.StormUrl(token, kStormPopups, true)}),
+                             m_display.Name());
+        const gint64 deadline = g_get_monotonic_time() + kStormTimeoutMs * G_GINT64_CONSTANT(1000);
+        const StormWatch watch = WatchStorm(screen, deadline);
         const auto asked = m_server.Requested(token);
         const int left = static_cast<int>((deadline - g_get_monotonic_time()) / 1000);
-        const auto painted = m_server.WaitForAll(token + "-", kStormPopups, std::max(left, 0));
-        if (!asked || !painted || !shownAt || !closeMs) {
-            fail(!asked     ? "the storm page was never asked for"
-                 : !painted ? "not every pop-up painted"
-                 : !shownAt ? "not every pop-up came on screen"
-                            : "the closed pop-up stayed");
+        const auto painted =
+            m_server.WaitForAll(popups, kStormPopups, watch.closedToken, std::max(left, 0));
+        std::string why;
+        if (!asked) {
+            why = "the storm page was never asked for";
+        } else if (!painted) {
+            why = std::to_string(m_server.CountReported(popups)) + " of " +
+                  std::to_string(kStormPopups) + " pop-ups painted";
+        } else if (!watch.shownAt) {
+            why = std::to_string(watch.shown) + " pop-ups came on screen";
+        } else if (!watch.closeMs) {
+            why = "the closed pop-up stayed";
+        }
+        if (!why.empty()) {
+            for (Figures* f : {&figures.painted, &figures.shown, &figures.close})
+                f->Fail(contender.name, why);
             return;
         }
         if (round == 0) return;
         figures.painted.Add(contender.name,
                             {round, MsSince(*asked, *painted), std::nullopt, std::nullopt});
         figures.shown.Add(contender.name,
-                          {round, MsSince(*asked, *shownAt), std::nullopt, std::nullopt});
-        figures.close.Add(contender.name, {round, *closeMs, std::nullopt, std::nullopt});
+                          {round, MsSince(*asked, *watch.shownAt), std::nullopt, std::nullopt});
+        figures.close.Add(contender.name, {round, *watch.closeMs, std::nullopt, std::nullopt});
     }
 
     StormFigures RunStorm(int counted) {

@@ -62,7 +62,7 @@ constexpr char kStorm[] =
     "</script>";
 
 constexpr char kStormPopup[] =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Storm pop-up</title></head>"
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Storm pop-up {token}</title></head>"
     "<body><p>One of a storm.</p>"
     "<script>function paintDetail() { return `?x=${screenX}&y=${screenY}`; }</script>";
 
@@ -130,16 +130,26 @@ std::string PaintServer::StormUrl(const std::string& token, int count, bool plac
 }
 
 std::optional<gint64> PaintServer::WaitForAll(const std::string& prefix, int count,
-                                              int milliseconds) {
+                                              const std::string& except, int milliseconds) {
     const gint64 deadline = g_get_monotonic_time() + milliseconds * G_GINT64_CONSTANT(1000);
     std::optional<gint64> last;
     for (int i = 0; i < count; ++i) {
+        const std::string token = prefix + std::to_string(i);
+        if (token == except) continue;
         const int left = static_cast<int>((deadline - g_get_monotonic_time()) / 1000);
-        const auto report = WaitFor(prefix + std::to_string(i), std::max(left, 0));
+        const auto report = WaitFor(token, std::max(left, 0));
         if (!report) return std::nullopt;
         last = std::max(last.value_or(0), report->arrived);
     }
     return last;
+}
+
+int PaintServer::CountReported(const std::string& prefix) const {
+    int count = 0;
+    for (auto at = m_reports.lower_bound(prefix);
+         at != m_reports.end() && StartsWith(at->first, prefix); ++at)
+        ++count;
+    return count;
 }
 
 std::optional<PaintReport> PaintServer::WaitFor(const std::string& token, int milliseconds) {

@@ -31,13 +31,17 @@ public:
     std::string OpenerUrl(const std::string& openerToken, const std::string& popupToken) const;
     static constexpr char kAskedSuffix[] = "-asked";
     // A page whose script opens count pop-ups of 200 x 150 at once, placed in a grid when
-    // placed; pop-up i reports under token + "-" + i, with the place it reads for itself.
+    // placed; pop-up i reports under token + "-" + i, with the place it reads for itself, and
+    // is titled kStormTitle followed by a space and its own token.
     std::string StormUrl(const std::string& token, int count, bool placed) const;
     static constexpr char kStormTitle[] = "Storm pop-up";
 
-    // Runs the main context until every token starting with prefix of count has been
-    // reported, or until the time is up; the last report's arrival, if all came.
-    std::optional<gint64> WaitForAll(const std::string& prefix, int count, int milliseconds);
+    // Runs the main context until the tokens prefix + 0 .. prefix + (count - 1) but except have
+    // been reported, or until the time is up; the last report's arrival, if all came.
+    std::optional<gint64> WaitForAll(const std::string& prefix, int count,
+                                     const std::string& except, int milliseconds);
+    // Tokens starting with prefix reported so far.
+    int CountReported(const std::string& prefix) const;
 
     // Runs the main context until token is reported, or until the time is up.
     std::optional<PaintReport> WaitFor(const std::string& token, int milliseconds);

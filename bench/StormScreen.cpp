@@ -4,36 +4,43 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kManagedMs = 5000;
 constexpr int kPollMs = 50;
-// The root's children are the manager's frames, whose children are the clients.
-constexpr int kClientDepth = 2;
 // _NET_CLOSE_WINDOW's source: a pager or other direct request of the person.
 constexpr long kSourcePager = 2;
 
-bool Managed(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
+// A format-32 property of windows (or atoms): count values as longs.
+std::vector<::Window> WindowsProperty(Display* display, ::Window window, Atom property, Atom type) {
+    std::vector<::Window> windows;
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found =
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        count == 1;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(values, values + count);
+    }
     if (data) XFree(data);
-    return found;
+    return windows;
+}
+
+bool Managed(Display* display) {
+    return WindowsProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW)
+               .size() == 1;
 }
 
 }  // namespace
 
 StormScreen::StormScreen(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
     if (!m_display) throw std::runtime_error("no display " + display);
+    m_clientList = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
     // Windows come and go while they are looked at: a query on one that has gone fails, where
     // the default handler would end the benchmark.
     m_previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -72,50 +79,68 @@ void StormScreen::Stop() {
     XSetErrorHandler(m_previousHandler);
 }
 
-template <typename Visit>
-void StormScreen::ForEachShownClient(::Window parent, int depth, const char* title,
-                                     const Visit& visit) {
-    ::Window root = 0, above = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(m_display, parent, &root, &above, &children, &count)) return;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
-            attributes.map_state != IsViewable)
-            continue;
-        char* name = nullptr;
-        const bool matches =
-            XFetchName(m_display, children[i], &name) && name && std::strstr(name, title);
-        if (name) XFree(name);
-        if (matches) {
-            if (!visit(children[i])) break;
-        } else if (depth < kClientDepth) {
-            ForEachShownClient(children[i], depth + 1, title, visit);
+// A client stays on screen until the window manager lets it go; one that is not on screen yet
+// is asked again at each look.
+void StormScreen::Refresh() {
+    TakeTitleChanges();
+    std::map<::Window, Client> clients;
+    for (::Window window : ManagedClients()) {
+        auto known = m_clients.find(window);
+        if (known == m_clients.end()) {
+            // Told of every later change of its title, then read once.
+            XSelectInput(m_display, window, PropertyChangeMask);
+            known = m_clients.emplace(window, Client{FetchTitle(window), false}).first;
         }
+        Client& client = clients.emplace(window, known->second).first->second;
+        if (!client.shown) client.shown = IsShown(window);
     }
-    if (children) XFree(children);
+    m_clients = std::move(clients);
 }
 
-int StormScreen::CountShown(const char* title) {
+void StormScreen::TakeTitleChanges() {
+    while (XPending(m_display)) {
+        XEvent event{};
+        XNextEvent(m_display, &event);
+        if (event.type != PropertyNotify || event.xproperty.atom != XA_WM_NAME) continue;
+        const auto found = m_clients.find(event.xproperty.window);
+        if (found != m_clients.end()) found->second.title = FetchTitle(found->first);
+    }
+}
+
+std::vector<::Window> StormScreen::ManagedClients() {
+    return WindowsProperty(m_display, DefaultRootWindow(m_display), m_clientList, XA_WINDOW);
+}
+
+std::string StormScreen::FetchTitle(::Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(m_display, window, &name) && name) title = name;
+    if (name) XFree(name);
+    return title;
+}
+
+int StormScreen::CountShown(const char* title) const {
     int shown = 0;
-    ForEachShownClient(DefaultRootWindow(m_display), 1, title, [&](::Window) {
-        ++shown;
-        return true;
-    });
+    for (const auto& [window, client] : m_clients)
+        if (client.shown && client.title.find(title) != std::string::npos) ++shown;
     return shown;
 }
 
-::Window StormScreen::CloseOne(const char* title) {
-    ::Window found = 0;
-    ForEachShownClient(DefaultRootWindow(m_display), 1, title, [&](::Window window) {
-        found = window;
-        return false;
-    });
-    if (!found) return 0;
+::Window StormScreen::FirstShown(const char* title) const {
+    for (const auto& [window, client] : m_clients)
+        if (client.shown && client.title.find(title) != std::string::npos) return window;
+    return 0;
+}
+
+std::string StormScreen::Title(::Window window) const {
+    const auto found = m_clients.find(window);
+    return found == m_clients.end() ? std::string() : found->second.title;
+}
+
+void StormScreen::Close(::Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = found;
+    event.xclient.window = window;
     event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
@@ -123,12 +148,10 @@ int StormScreen::CountShown(const char* title) {
     XSendEvent(m_display, DefaultRootWindow(m_display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(m_display);
-    return found;
 }
 
 bool StormScreen::IsShown(::Window window) {
     XWindowAttributes attributes{};
-    const bool shown =
-        XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
-    return shown;
+    return XGetWindowAttributes(m_display, window, &attributes) &&
+           attributes.map_state == IsViewable;
 }

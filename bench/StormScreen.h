@@ -1,11 +1,15 @@
-// The pop-up storm's view of the screen: a window manager of the benchmark's own, the windows
-// it shows by title, and a close asked of it as a window's close box asks.
+// The pop-up storm's view of the screen: a window manager of the benchmark's own, the client
+// windows it has put on screen, by title, and a close asked of it as a window's close box asks.
+// It looks cheaply, so that looking takes little from the storm: the window manager's list of
+// its clients, each client's title read once and again only when it changes.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <glib.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 class StormScreen {
 public:
@@ -15,19 +19,33 @@ public:
     StormScreen(const StormScreen&) = delete;
     StormScreen& operator=(const StormScreen&) = delete;
 
-    // Client windows shown on screen whose title holds title.
-    int CountShown(const char* title);
-    // Asks the window manager to close one shown window whose title holds title, as its close
-    // box does; its id, or 0 when there is none.
-    ::Window CloseOne(const char* title);
+    // Takes in what changed since the last look.
+    void Refresh();
+    // As of the last Refresh: client windows on screen whose title holds title, and one of them
+    // (0 when there is none).
+    int CountShown(const char* title) const;
+    ::Window FirstShown(const char* title) const;
+    std::string Title(::Window window) const;
+    // Asks the window manager to close window, as its close box does.
+    void Close(::Window window);
+    // Asks the X server now.
     bool IsShown(::Window window);
 
 private:
+    struct Client {
+        std::string title;
+        bool shown = false;
+    };
+
     void Stop();
-    template <typename Visit>
-    void ForEachShownClient(::Window parent, int depth, const char* title, const Visit& visit);
+    void TakeTitleChanges();
+    std::vector<::Window> ManagedClients();
+    std::string FetchTitle(::Window window);
 
     Display* m_display = nullptr;
     GPid m_manager = 0;
     XErrorHandler m_previousHandler = nullptr;
+    Atom m_clientList = None;
+    // The window manager's clients at the last Refresh.
+    std::map<::Window, Client> m_clients;
 };
