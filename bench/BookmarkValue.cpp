@@ -25,11 +25,14 @@ CString BenchUrl(int index) {
     return CString(u"https://example.org/pages/" + Number(index) + u".html");
 }
 
+// The settings file gives the value back without the blanks at its ends, and each addition
+// appends to the value as read: the entry texts end up joined by one blank.
 CString BookmarkValue(int count) {
-    const std::u16string separator = u" " + std::u16string(CCorvaneAppConfig::kSeparator) + u" ";
+    const std::u16string separator = u" " + std::u16string(CCorvaneAppConfig::kSeparator);
     std::u16string value;
     for (int i = 0; i < count; ++i) {
-        value += u" " + BenchName(i).Str() + separator + BenchUrl(i).Str() + separator;
+        if (i > 0) value += u" ";
+        value += BenchName(i).Str() + separator + u" " + BenchUrl(i).Str() + separator;
     }
     return CString(value);
 }

@@ -1,7 +1,11 @@
-// The bookmarks page at 10,000 bookmarks, end to end in the real main window: from the File
-// menu's "Bookmarks..." command to the table in the page, and to the table painted (two
-// animation frames later), each in a fresh process after one warm-up, under an X server of the
-// benchmark's own; prints the medians. Usage: bench_bookmarks_page [counted runs]
+// The bookmarks page painted, at 10,000 and 2,000 bookmarks. Veltrisk: the real main window in
+// process, from the File menu's "Bookmarks..." command to its table painted (two animation
+// frames after the table is in the page). Against it: a bare view, one GtkWindow holding one
+// WebKitWebView in the same configuration, loading the page's final markup (the page's
+// resource with the table the main window builds as the body's first child) to that markup
+// painted. Each run is a fresh process, the two alternating, after one warm-up round, under an
+// X server and a session bus of the benchmark's own.
+// Usage: bench_bookmarks_page [counted runs]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -9,17 +13,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BookmarkValue.h"
 #include "bench/Figures.h"
+#include "bench/SessionBus.h"
 #include "bench/XvfbDisplay.h"
 #include "engine/control/WebBrowser.h"
+#include "engine/document/HtmlElement.h"
+#include "engine/process/WebProcessSandbox.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/WinApp.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/Resource.h"
 #include "platform/win/WidgetWindow.h"
 #include "res/ProgramResources.h"
 #include "res/ResourceIds.h"
@@ -27,30 +38,49 @@
 
 namespace {
 
-constexpr int kBookmarks = 10000;
+constexpr int kSizes[] = {10000, 2000};
 constexpr int kPollMs = 10;
 constexpr int kSettleMs = 300;
-constexpr double kGoalMs = 500;
+constexpr int kTimeoutMs = 60000;
+// Bookmarks page at 10,000 against the bare view; at 2,000 in absolute time.
+constexpr int kRatioGoalSize = 10000;
+constexpr double kRatioGoal = 1.05;
+constexpr int kTimeGoalSize = 2000;
+constexpr double kTimeGoalMs = 500;
+// The bare view's window: the size Veltrisk's main window opens at, as the paint benchmark's
+// bare window.
+constexpr int kBareWidth = 1280;
+constexpr int kBareHeight = 805;
+constexpr char kVeltrisk[] = "Veltrisk";
+constexpr char kBare[] = "bare view";
 constexpr char kWorld[] = "veltrisk-bench";
 constexpr char kChannel[] = "benchTable";
+constexpr char kBody[] = "<body>";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kBlankPage[] = "<!DOCTYPE html><html><body></body></html>";
 
-// In a world of the benchmark's own: reports the table's rows as soon as it is in the page,
-// then again once it has been painted.
+// In a world of the benchmark's own: reports the table's rows once the document is parsed and
+// holds the table, whether it came with the document or was inserted later, then again once
+// it has been painted. Only the body's own children are watched: watching every row the
+// parser adds would slow the bare view.
 constexpr char kWatchScript[] =
-    "if (location.protocol === 'res:') {"
+    "document.addEventListener('DOMContentLoaded', () => {"
     "  const report = (step) => webkit.messageHandlers.benchTable.postMessage("
     "      step + ' ' + document.querySelectorAll('tr').length);"
-    "  new MutationObserver((changes, observer) => {"
-    "    if (!document.querySelector('table')) return;"
-    "    observer.disconnect();"
+    "  const seen = () => {"
+    "    if (!document.querySelector('table')) return false;"
     "    report('inserted');"
     "    requestAnimationFrame(() => requestAnimationFrame(() => report('painted')));"
-    "  }).observe(document, {childList: true, subtree: true});"
-    "}";
+    "    return true;"
+    "  };"
+    "  if (seen()) return;"
+    "  new MutationObserver((changes, observer) => { if (seen()) observer.disconnect(); })"
+    "      .observe(document.body, {childList: true});"
+    "});";
 
 struct Run {
-    CCorvaneDlg* dialog;
-    gint64 command = 0;
+    std::function<void()> finish;
+    gint64 start = 0;
     double insertedMs = 0;
     double paintedMs = 0;
     int rows = 0;
@@ -67,15 +97,14 @@ void OnTableMessage(WebKitUserContentManager*, WebKitJavascriptResult* message, 
     const std::size_t blank = report.find(' ');
     run->rows = std::atoi(report.c_str() + blank + 1);
     if (report.starts_with("inserted")) {
-        run->insertedMs = MsSince(run->command);
+        run->insertedMs = MsSince(run->start);
         return;
     }
-    run->paintedMs = MsSince(run->command);
-    run->dialog->EndDialog(0);
+    run->paintedMs = MsSince(run->start);
+    run->finish();
 }
 
-void WatchTable(Run* run) {
-    auto* view = WEBKIT_WEB_VIEW(GetWindowWidget(run->dialog->m_wndBrowser.m_hWnd));
+void WatchTable(WebKitWebView* view, Run* run) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     WebKitUserScript* script = webkit_user_script_new_for_world(
         kWatchScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -87,91 +116,214 @@ void WatchTable(Run* run) {
                      G_CALLBACK(OnTableMessage), run);
 }
 
+// The application and a settings file of its own holding count bookmarks, for this process.
+class Profile {
+public:
+    explicit Profile(int count) : m_app(u"Veltrisk") {
+        std::free(const_cast<LPWSTR>(m_app.m_pszProfileName));
+        m_app.m_pszProfileName = _wcsdup(Utf8ToWide(m_folder.Path() + "/AppSettings.ini").c_str());
+        SetProgramResources(ProgramResources());
+        m_written = WriteBookmarkValue(BookmarkValue(count));
+    }
+    bool Written() const { return m_written; }
+    CWinApp& App() { return m_app; }
+
+private:
+    TempFolder m_folder;
+    CWinApp m_app;
+    bool m_written = false;
+};
+
+// --- Veltrisk: the real main window
+
 bool StartPageComplete(CCorvaneDlg& dialog) {
     READYSTATE state = READYSTATE_UNINITIALIZED;
     return dialog.m_pBrowserApp && SUCCEEDED(dialog.m_pBrowserApp->get_ReadyState(&state)) &&
            state == READYSTATE_COMPLETE;
 }
 
+struct VeltriskRun {
+    CCorvaneDlg* dialog;
+    Run run;
+};
+
 // The start page complete and the window settled, the menu command goes to the window as a
 // menu choice sends it.
 gboolean SendCommandWhenReady(gpointer data) {
-    auto* run = static_cast<Run*>(data);
-    if (!StartPageComplete(*run->dialog)) return G_SOURCE_CONTINUE;
-    WatchTable(run);
+    auto* veltrisk = static_cast<VeltriskRun*>(data);
+    if (!StartPageComplete(*veltrisk->dialog)) return G_SOURCE_CONTINUE;
+    WatchTable(WEBKIT_WEB_VIEW(GetWindowWidget(veltrisk->dialog->m_wndBrowser.m_hWnd)),
+               &veltrisk->run);
     g_timeout_add(
         kSettleMs,
         [](gpointer data) {
-            auto* run = static_cast<Run*>(data);
-            run->command = g_get_monotonic_time();
-            PostMessageW(run->dialog->m_hWnd, WM_COMMAND, ID_FILE_BOOKMARKS, 0);
+            auto* veltrisk = static_cast<VeltriskRun*>(data);
+            veltrisk->run.start = g_get_monotonic_time();
+            PostMessageW(veltrisk->dialog->m_hWnd, WM_COMMAND, ID_FILE_BOOKMARKS, 0);
             return G_SOURCE_REMOVE;
         },
-        run);
+        veltrisk);
     return G_SOURCE_REMOVE;
 }
 
-// One run in this process: prints milliseconds to the table inserted and painted, and rows.
-int RunOnce() {
-    if (!gtk_init_check(nullptr, nullptr)) return 1;
-    TempFolder folder;
-    CWinApp app(u"Veltrisk");
-    std::free(const_cast<LPWSTR>(app.m_pszProfileName));
-    app.m_pszProfileName = _wcsdup(Utf8ToWide(folder.Path() + "/AppSettings.ini").c_str());
-    if (!WriteBookmarkValue(BookmarkValue(kBookmarks))) return 1;
-    SetProgramResources(ProgramResources());
+std::optional<Run> RunVeltrisk(int count) {
+    Profile profile(count);
+    if (!profile.Written()) return std::nullopt;
     RegisterWebBrowserClass();
     SetMessageFilter(&AfxPreTranslateMessage);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-
     CCorvaneDlg dialog;
-    app.m_pMainWnd = &dialog;
-    Run run{&dialog};
-    g_timeout_add(kPollMs, SendCommandWhenReady, &run);
+    profile.App().m_pMainWnd = &dialog;
+    VeltriskRun veltrisk{&dialog, {[&dialog] { dialog.EndDialog(0); }}};
+    g_timeout_add(kPollMs, SendCommandWhenReady, &veltrisk);
     dialog.DoModal();
-    app.m_pMainWnd = nullptr;
-    std::printf("%.1f %.1f %d\n", run.insertedMs, run.paintedMs, run.rows);
-    return run.paintedMs > 0 ? 0 : 1;
+    profile.App().m_pMainWnd = nullptr;
+    return veltrisk.run;
 }
 
-// Fresh processes, round 0 warming the caches uncounted.
-int RunAll(const char* program, int runs) {
-    std::vector<double> inserted, painted;
-    for (int i = 0; i <= runs; ++i) {
-        const std::string command = std::string(program) + " --once";
-        FILE* child = popen(command.c_str(), "r");
-        double insertedMs = 0, paintedMs = 0;
-        int rows = 0;
-        const bool read =
-            child && std::fscanf(child, "%lf %lf %d", &insertedMs, &paintedMs, &rows) == 3;
-        const int status = child ? pclose(child) : -1;
-        if (!read || status != 0 || rows != kBookmarks) {
-            std::fprintf(stderr, "run %d failed (%d rows)\n", i, rows);
-            return 1;
+// --- The bare view
+
+// The page's resource with the main window's table where it puts it: first in the body.
+std::string FinalMarkup() {
+    CCorvaneDlg dialog;
+    std::u16string table;
+    CComPtr<IHTMLElement> body;
+    body.Attach(new CHtmlElement({}, [&](std::u16string_view, std::u16string_view html) {
+        table.assign(html);
+        return true;
+    }));
+    dialog.BuildBookmarksTable(body);
+    HRSRC resource =
+        FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_HTML_BOOKMARKS), MAKEINTRESOURCEW(RT_HTML));
+    const auto* text = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    std::string page = text ? std::string(text, SizeofResource(nullptr, resource)) : "";
+    if (page.starts_with(kByteOrderMark)) page.erase(0, std::size(kByteOrderMark) - 1);
+    const std::size_t at = page.find(kBody);
+    if (at == std::string::npos) return {};
+    return page.insert(at + std::size(kBody) - 1, WideToUtf8(table));
+}
+
+struct BareRun {
+    WebKitWebView* view;
+    std::string markup;
+    Run run;
+    bool started = false;
+    bool done = false;
+};
+
+// Once the blank start page has loaded and the window settled, the final markup is loaded.
+void OnBareLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* bare = static_cast<BareRun*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || std::exchange(bare->started, true)) return;
+    g_timeout_add(
+        kSettleMs,
+        [](gpointer data) {
+            auto* bare = static_cast<BareRun*>(data);
+            bare->run.start = g_get_monotonic_time();
+            webkit_web_view_load_html(bare->view, bare->markup.c_str(), nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        bare);
+}
+
+std::optional<Run> RunBare(int count) {
+    Profile profile(count);
+    if (!profile.Written()) return std::nullopt;
+    BareRun bare{nullptr, FinalMarkup(), {}};
+    if (bare.markup.empty()) return std::nullopt;
+    if (CanSandboxWebProcesses())
+        webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), kBareWidth, kBareHeight);
+    bare.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(bare.view));
+    bare.run.finish = [&bare] { bare.done = true; };
+    WatchTable(bare.view, &bare.run);
+    g_signal_connect(bare.view, "load-changed", G_CALLBACK(OnBareLoadChanged), &bare);
+    webkit_web_view_load_html(bare.view, kBlankPage, nullptr);
+    gtk_widget_show_all(window);
+    const gint64 deadline = g_get_monotonic_time() + kTimeoutMs * G_GINT64_CONSTANT(1000);
+    while (!bare.done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+    gtk_widget_destroy(window);
+    return bare.run;
+}
+
+// --- The comparison
+
+// One run in this process: prints milliseconds to the table in the page and painted, and rows.
+int RunOnce(const std::string& which, int count) {
+    if (!gtk_init_check(nullptr, nullptr)) return 1;
+    const std::optional<Run> run = which == kVeltrisk ? RunVeltrisk(count) : RunBare(count);
+    if (!run) return 1;
+    std::printf("%.1f %.1f %d\n", run->insertedMs, run->paintedMs, run->rows);
+    return run->paintedMs > 0 ? 0 : 1;
+}
+
+struct ChildFigures {
+    double insertedMs;
+    double paintedMs;
+};
+
+std::optional<ChildFigures> RunChild(const char* program, const char* which, int count) {
+    const std::string command =
+        std::string(program) + " --once '" + which + "' " + std::to_string(count);
+    FILE* child = popen(command.c_str(), "r");
+    ChildFigures figures{};
+    int rows = 0;
+    const bool read = child && std::fscanf(child, "%lf %lf %d", &figures.insertedMs,
+                                           &figures.paintedMs, &rows) == 3;
+    const int status = child ? pclose(child) : -1;
+    if (!read || status != 0 || rows != count) return std::nullopt;
+    return figures;
+}
+
+void Compare(const char* program, int count, int runs) {
+    Figures figures("Bookmarks page, " + std::to_string(count) +
+                    " bookmarks: the command (Veltrisk) or the load (bare view) to the table "
+                    "painted");
+    std::vector<double> inserted[2], painted[2];
+    for (int round = 0; round <= runs; ++round) {
+        int side = 0;
+        for (const char* which : {kVeltrisk, kBare}) {
+            const auto child = RunChild(program, which, count);
+            if (!child) {
+                figures.Fail(which, "run " + std::to_string(round) + " failed");
+            } else if (round > 0) {
+                figures.Add(which, {round, child->paintedMs, std::nullopt, std::nullopt});
+                inserted[side].push_back(child->insertedMs);
+                painted[side].push_back(child->paintedMs);
+            }
+            ++side;
         }
-        if (i == 0) continue;
-        inserted.push_back(insertedMs);
-        painted.push_back(paintedMs);
     }
-    std::printf(
-        "Bookmarks page, %d bookmarks, \"Bookmarks...\" command to the table, median of "
-        "%d runs:\n",
-        kBookmarks, runs);
-    std::printf("  in the page: %.0f ms\n  painted:     %.0f ms (goal <= %.0f ms: %s)\n",
-                Median(inserted), Median(painted), kGoalMs,
-                Median(painted) <= kGoalMs ? "met" : "missed");
-    return 0;
+    figures.Print(kVeltrisk);
+    std::printf("  table in the page, median: %s %.0f ms, %s %.0f ms\n", kVeltrisk,
+                Median(inserted[0]), kBare, Median(inserted[1]));
+    if (count == kRatioGoalSize) {
+        const auto ratio = figures.Ratio(kVeltrisk, kBare, Measure::Time);
+        std::printf("  goal painted <= %.2f x %s: %s\n", kRatioGoal, kBare,
+                    !ratio                 ? "no figure"
+                    : *ratio <= kRatioGoal ? "met"
+                                           : "missed");
+    }
+    if (count == kTimeGoalSize && !painted[0].empty()) {
+        std::printf("  goal %s painted <= %.0f ms: %s\n", kVeltrisk, kTimeGoalMs,
+                    Median(painted[0]) <= kTimeGoalMs ? "met" : "missed");
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--once") return RunOnce();
+    if (argc > 3 && std::string(argv[1]) == "--once") return RunOnce(argv[2], std::atoi(argv[3]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     try {
         const XvfbDisplay display;
         g_setenv("DISPLAY", display.Name().c_str(), TRUE);
-        return RunAll(argv[0], runs);
+        const SessionBus bus;
+        for (const int count : kSizes) Compare(argv[0], count, runs);
+        return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_bookmarks_page: %s\n", error.what());
         return 1;

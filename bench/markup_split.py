@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where WebKit spends the bookmarks table's time, phase by phase.
 
-A bare WebKitGTK view (no compositing, as Veltrisk's view on a display without a GPU) loads the
+A bare WebKitGTK view (with WebKit's own drawing choice, as every Veltrisk view) loads the
 bookmarks page's skeleton; a script then inserts a table of N rows as the main window builds it,
 or a variant, and times in the page: parsing (insertAdjacentHTML), style (a computed style of the
 last cell), layout (offsetHeight) and paint (two animation frames). Each variant runs in a fresh
@@ -68,8 +68,6 @@ def run_once(html):
     window = Gtk.Window()
     window.set_default_size(1000, 700)
     view = WebKit2.WebView()
-    view.get_settings().set_hardware_acceleration_policy(
-        WebKit2.HardwareAccelerationPolicy.NEVER)
     window.add(view)
     result = {}
     loop = GLib.MainLoop()
