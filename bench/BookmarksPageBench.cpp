@@ -21,7 +21,6 @@
 
 #include "bench/BookmarkValue.h"
 #include "bench/Figures.h"
-#include "bench/SessionBus.h"
 #include "bench/XvfbDisplay.h"
 #include "engine/control/WebBrowser.h"
 #include "engine/document/HtmlElement.h"
@@ -34,6 +33,7 @@
 #include "platform/win/WidgetWindow.h"
 #include "res/ProgramResources.h"
 #include "res/ResourceIds.h"
+#include "support/SessionBus.h"
 #include "tests/app/TempFolder.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "bench/PaintServer.h"
 #include "bench/ProcessTree.h"
 #include "bench/ProgramRun.h"
-#include "bench/SessionBus.h"
 #include "bench/StormScreen.h"
 #include "bench/XvfbDisplay.h"
 #include "engine/process/WebProcessSandbox.h"
+#include "support/SessionBus.h"
 
 namespace {
 

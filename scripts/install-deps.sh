@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core openbox openssl poppler-utils
+  xvfb xauth xdotool imagemagick fonts-dejavu-core openbox openssl poppler-utils dbus-daemon
   clang-14 libclang-rt-14-dev llvm-14
   "$@"
 )

@@ -1,5 +1,5 @@
 // What the engine brings a person of its own, through the program file with real X keys: staying
-// signed in, reload and history keys, find, print.
+// signed in, reload and history keys, find, print, notifications.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +10,9 @@
 
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
+#include "support/SessionBus.h"
 #include "support/TestServer.h"
+#include "tests/program/DesktopNotifications.h"
 #include "tests/program/ProgramProcess.h"
 
 namespace {
@@ -237,6 +239,42 @@ TEST_F(EngineServicesTest, PageCannotStormThePersonWithPrintDialogs) {
     EXPECT_FALSE(ProgramProcess::FindWindow("^Print$").empty())
         << "the person's Ctrl+P was refused";
     Key("Escape");
+}
+
+// A site the person allowed shows its notifications through the desktop's notification
+// service; before the person's answer it shows nothing.
+TEST_F(EngineServicesTest, AllowedSiteNotifiesThroughTheDesktop) {
+    SessionBus bus;
+    DesktopNotifications desktop(bus.Address());
+    ASSERT_TRUE(RunUntil([&] { return desktop.Ready(); }));
+    server.Handle("/notify",
+                  ReportingPage("notify",
+                                "<button style='width:200px;height:100px' onclick=\""
+                                "Notification.requestPermission().then(p => {"
+                                "fetch('/answer/' + p); if (p != 'granted') return;"
+                                "const n = new Notification('Meeting at 10', {body: 'Room 4'});"
+                                "n.onshow = () => fetch('/notified'); })\">ask</button>"));
+    const std::string window = StartOn("/notify", "notify");
+    ASSERT_FALSE(window.empty()) << "no main window";
+    ClickAt(window, 50, 80);
+    const std::string question = ProgramProcess::FindWindow("wants to show notifications");
+    SaveScreenShot("program-notification-question");
+    ASSERT_FALSE(question.empty()) << "no question";
+    EXPECT_TRUE(desktop.Shown().empty());
+    // "Allow", left of the default "Deny" at the question's foot.
+    const std::string size = ProgramProcess::Xdotool("getwindowgeometry " + question);
+    int width = 0, height = 0;
+    const std::size_t at = size.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << size;
+    ASSERT_EQ(std::sscanf(size.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << size;
+    ProgramProcess::Xdotool("mousemove --window " + question + " " +
+                            std::to_string(width * 135 / 226) + " " +
+                            std::to_string(height * 69 / 84) + " click 1");
+    ASSERT_TRUE(Reached("/answer/granted")) << "Allow was not taken";
+    EXPECT_TRUE(Reached("/notified"));
+    ASSERT_TRUE(RunUntil([&] { return !desktop.Shown().empty(); }));
+    EXPECT_EQ(desktop.Shown()[0].summary, "Meeting at 10");
+    EXPECT_EQ(desktop.Shown()[0].body, "Room 4");
 }
 
 }  // namespace

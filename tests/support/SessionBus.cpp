@@ -1,4 +1,4 @@
-#include "bench/SessionBus.h"
+#include "support/SessionBus.h"
 
 #include <glib.h>
 #include <signal.h>
@@ -7,11 +7,28 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <string>
 
-SessionBus::SessionBus() {
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+    const char* value = g_getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+        g_setenv(name, value->c_str(), TRUE);
+    } else {
+        g_unsetenv(name);
+    }
+}
+
+}  // namespace
+
+SessionBus::SessionBus()
+    : m_oldAddress(Variable("DBUS_SESSION_BUS_ADDRESS")),
+      m_oldRuntime(Variable("XDG_RUNTIME_DIR")) {
     std::filesystem::permissions(m_runtime.Path(), std::filesystem::perms::owner_all);
-    g_setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), TRUE);
     const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
     gint output = -1;
     GError* error = nullptr;
@@ -23,17 +40,17 @@ SessionBus::SessionBus() {
         throw std::runtime_error("dbus-daemon cannot start: " + why);
     }
     // The daemon writes its address, one line, once it listens.
-    std::string address;
     char c = 0;
-    while (read(output, &c, 1) == 1 && c != '\n') address += c;
+    while (read(output, &c, 1) == 1 && c != '\n') m_address += c;
     close(output);
-    if (address.empty()) throw std::runtime_error("dbus-daemon gave no address");
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
+    if (m_address.empty()) throw std::runtime_error("dbus-daemon gave no address");
+    g_setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), TRUE);
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), TRUE);
 }
 
 SessionBus::~SessionBus() {
-    g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (m_pid <= 0) return;
+    Restore("DBUS_SESSION_BUS_ADDRESS", m_oldAddress);
+    Restore("XDG_RUNTIME_DIR", m_oldRuntime);
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
 }
