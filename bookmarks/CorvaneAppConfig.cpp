@@ -48,8 +48,13 @@ bool Blank(const CString& text) {
                        [](char16_t c) { return c == u' ' || c == u'\t'; });
 }
 
+// Where one bookmark's name and url lie in the value.
+struct Span {
+    int nameAt, nameLength, urlAt, urlLength;
+};
+
 struct Listing {
-    std::vector<Bookmark> bookmarks;
+    std::vector<Span> spans;
     // Nothing but blanks after the last whole bookmark: text there (a name whose url is
     // missing, or words that are no bookmark) would run into a bookmark appended after it.
     bool whole = true;
@@ -57,7 +62,9 @@ struct Listing {
 
 // Each text ends one character before its separator (the blank of the written form) and the
 // next starts one character after it. A name whose url separator is missing (a value cut short
-// or written by hand) ends the list: what came before it is still listed.
+// or written by hand) ends the list: what came before it is still listed. Only places are
+// kept: a change lists the whole value to check it, and copies of every name and url would
+// cost more than the change itself.
 Listing List(const CString& value) {
     const int length = CString(CCorvaneAppConfig::kSeparator).GetLength();
     Listing listing;
@@ -65,28 +72,51 @@ Listing List(const CString& value) {
     int rest = 0;  // where the text after the last whole bookmark starts
     int separator = FindSeparator(value, from);
     while (separator >= 0) {
-        const CString name = value.Mid(from, separator - from - 1);
+        Span span{from, std::max(separator - from - 1, 0), 0, 0};
         from = separator + length + 1;
         separator = FindSeparator(value, from);
         if (separator < 0) break;
-        const CString url = value.Mid(from, separator - from - 1);
+        span.urlAt = from;
+        span.urlLength = std::max(separator - from - 1, 0);
         rest = separator + length;
         from = rest + 1;
         separator = FindSeparator(value, from);
-        listing.bookmarks.push_back({name, url});
+        listing.spans.push_back(span);
     }
     listing.whole = Blank(value.Mid(rest, value.GetLength()));
     return listing;
 }
 
-// Whether after is before less one bookmark equal to removed (any one of equal twins).
-bool LessOne(const std::vector<Bookmark>& before, const std::vector<Bookmark>& after,
-             const Bookmark& removed) {
-    if (after.size() + 1 != before.size()) return false;
+std::u16string_view Text(const CString& value, int at, int length) {
+    return std::u16string_view(value.Str())
+        .substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+}
+
+std::u16string_view Name(const CString& value, const Span& span) {
+    return Text(value, span.nameAt, span.nameLength);
+}
+
+std::u16string_view Url(const CString& value, const Span& span) {
+    return Text(value, span.urlAt, span.urlLength);
+}
+
+bool SameBookmark(const CString& a, const Span& x, const CString& b, const Span& y) {
+    return Name(a, x) == Name(b, y) && Url(a, x) == Url(b, y);
+}
+
+// Whether after lists what before lists less one bookmark equal to removed (any one of equal
+// twins).
+bool LessOne(const CString& before, const CString& after, const Bookmark& removed) {
+    const std::vector<Span> was = List(before).spans;
+    const std::vector<Span> is = List(after).spans;
+    if (is.size() + 1 != was.size()) return false;
     std::size_t k = 0;
-    while (k < after.size() && after[k] == before[k]) ++k;
-    return before[k] == removed &&
-           std::equal(after.begin() + k, after.end(), before.begin() + k + 1);
+    while (k < is.size() && SameBookmark(after, is[k], before, was[k])) ++k;
+    if (Name(before, was[k]) != removed.name.Str() || Url(before, was[k]) != removed.url.Str())
+        return false;
+    for (std::size_t i = k; i < is.size(); ++i)
+        if (!SameBookmark(after, is[i], before, was[i + 1])) return false;
+    return true;
 }
 
 }  // namespace
@@ -122,18 +152,22 @@ int CCorvaneAppConfig::RemoveBookmark(CString name, CString url) {
     const CString written = WrittenForm(name, url);
     const int at = value.Find(EntryText(written));
     if (at < 0) return Refuse(BookmarkRefusal::Missing);
-    const std::vector<Bookmark> before = List(value).bookmarks;
+    const CString before = value;
     // The entry text and the blank joining it to the next one.
     value.Delete(at, written.GetLength() - 1);
     // A match that is not the bookmark's own entry (one spanning two, in a value written by
     // hand) would cut pieces of others.
-    if (!LessOne(before, List(value).bookmarks, {name, url}))
-        return Refuse(BookmarkRefusal::ValueMalformed);
+    if (!LessOne(before, value, {name, url})) return Refuse(BookmarkRefusal::ValueMalformed);
     return Write(value);
 }
 
 std::vector<Bookmark> CCorvaneAppConfig::GetBookmarks() {
-    return List(GetBookmarksValue()).bookmarks;
+    const CString value = GetBookmarksValue();
+    std::vector<Bookmark> bookmarks;
+    for (const Span& span : List(value).spans)
+        bookmarks.push_back({CString(std::u16string(Name(value, span))),
+                             CString(std::u16string(Url(value, span)))});
+    return bookmarks;
 }
 
 CString CCorvaneAppConfig::GetRefusalText() {

@@ -1,5 +1,7 @@
 #include "platform/com/TextConv.h"
 
+#include <algorithm>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -77,28 +79,66 @@ std::size_t AsciiRunEnd(std::basic_string_view<Char> s, std::size_t from) {
     return from;
 }
 
+// Unit for unit, in place: appending the other type's iterators would build a temporary copy
+// of the whole run first, which for a settings value of 10,000 bookmarks is megabytes.
+template <typename To, typename From>
+void AppendAscii(std::basic_string<To>& out, std::basic_string_view<From> run) {
+    const std::size_t at = out.size();
+    out.resize(at + run.size());
+    std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A decode's text goes to a sink: runs of ASCII in bulk, other units one by one.
+struct AppendingSink {
+    std::u16string& out;
+    void Run(std::string_view ascii) { AppendAscii(out, ascii); }
+    void Unit(char16_t unit) { out += unit; }
+};
+
+// Compares with a text instead of building one.
+struct ComparingSink {
+    std::u16string_view expected;
+    std::size_t at = 0;
+    bool same = true;
+    void Run(std::string_view ascii) {
+        same = same && expected.size() - at >= ascii.size() &&
+               std::equal(ascii.begin(), ascii.end(), expected.begin() + at);
+        at += ascii.size();
+    }
+    void Unit(char16_t unit) {
+        same = same && at < expected.size() && expected[at] == unit;
+        ++at;
+    }
+};
+
 // Invalid bytes become U+FFFD, or, when keepBytes, the kept-byte surrogate of each.
-std::u16string Decode(std::string_view utf8, bool keepBytes) {
-    std::u16string out;
-    out.reserve(utf8.size());
+template <typename Sink>
+void Decode(std::string_view utf8, bool keepBytes, Sink& sink) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::size_t ascii = AsciiRunEnd(utf8, pos);
-        out.append(utf8.begin() + pos, utf8.begin() + ascii);
+        sink.Run(utf8.substr(pos, ascii - pos));
         pos = ascii;
         if (pos == utf8.size()) break;
         const auto byte = static_cast<unsigned char>(utf8[pos]);
         const char32_t cp = DecodeUtf8(utf8, pos);
         if (cp == kInvalid) {
-            out += keepBytes ? static_cast<char16_t>(kKeptByteBase + byte)
-                             : static_cast<char16_t>(kReplacement);
+            sink.Unit(keepBytes ? static_cast<char16_t>(kKeptByteBase + byte)
+                                : static_cast<char16_t>(kReplacement));
         } else if (cp >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            sink.Unit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            sink.Unit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
-            out += static_cast<char16_t>(cp);
+            sink.Unit(static_cast<char16_t>(cp));
         }
     }
+}
+
+std::u16string Decode(std::string_view utf8, bool keepBytes) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    AppendingSink sink{out};
+    Decode(utf8, keepBytes, sink);
     return out;
 }
 
@@ -108,7 +148,7 @@ std::string Encode(std::u16string_view wide, bool keepBytes) {
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
         const std::size_t ascii = AsciiRunEnd(wide, i);
-        out.append(wide.begin() + i, wide.begin() + ascii);
+        AppendAscii(out, wide.substr(i, ascii - i));
         i = ascii;
         if (i == wide.size()) break;
         char32_t cp = wide[i];
@@ -143,6 +183,12 @@ std::u16string Utf8ToWideKeepingBytes(std::string_view bytes) {
 
 std::string WideToUtf8KeepingBytes(std::u16string_view wide) {
     return Encode(wide, true);
+}
+
+bool ReadsBackKeepingBytes(std::string_view bytes, std::u16string_view wide) {
+    ComparingSink sink{wide};
+    Decode(bytes, true, sink);
+    return sink.same && sink.at == wide.size();
 }
 
 std::size_t WideLength(LPCWSTR text) {

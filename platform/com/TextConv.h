@@ -15,6 +15,8 @@ std::string WideToUtf8(std::u16string_view wide);
 // into that byte. Text that came from elsewhere may not round-trip; compare to be sure.
 std::u16string Utf8ToWideKeepingBytes(std::string_view bytes);
 std::string WideToUtf8KeepingBytes(std::u16string_view wide);
+// Whether bytes come back as exactly wide, without building the text in between.
+bool ReadsBackKeepingBytes(std::string_view bytes, std::u16string_view wide);
 
 // Length of a NUL-terminated wide text; 0 for null.
 std::size_t WideLength(LPCWSTR text);

@@ -115,7 +115,7 @@ bool CIniFile::Write(std::u16string_view section, std::u16string_view key,
     const std::string keyName(Trim(WideToUtf8(key)));
     const std::string valueText = WideToUtf8KeepingBytes(value);
     // A lone surrogate, or kept bytes that now join into a character, would read back changed.
-    if (Contains(value, u"\r\n\0"sv) || Utf8ToWideKeepingBytes(valueText) != value ||
+    if (Contains(value, u"\r\n\0"sv) || !ReadsBackKeepingBytes(valueText, value) ||
         Contains(key, u"=\r\n\0"sv) || Contains(section, u"]\r\n\0"sv) || sectionName.empty() ||
         keyName.empty() || keyName.front() == '[' || keyName.front() == ';') {
         errno = EINVAL;

@@ -60,6 +60,31 @@ TEST(TextConv, KeptBytesRoundTrip) {
     EXPECT_EQ(WideToUtf8KeepingBytes(u"\xD83D \xDC7F"), "\xEF\xBF\xBD \xEF\xBF\xBD");
 }
 
+// A writer's check that its text reads back: equal only to exactly what decoding gives.
+TEST(TextConv, ReadsBackComparesWithTheDecodedText) {
+    const struct {
+        std::string bytes;
+        std::u16string wide;
+        bool same;
+    } cases[] = {
+        {"Caf\xE9 \xC3\xA9", u"Caf\xDCE9 \u00E9", true},
+        {"a\xF0\x9F\x98\x80z", u"a\xD83D\xDE00z", true},
+        {"", u"", true},
+        {"abc", u"ab", false},
+        {"ab", u"abc", false},
+        {"abd", u"abc", false},
+        {"Caf\xE9", u"Caf\xE9", false},  // the kept byte, not the character it names
+        {"\xDC\xE9", u"\xDCDC\xDCE9", true},
+        {"\xC3\xA9x", u"\xDCC3\xDCA9x", false},  // bytes that join into a character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ReadsBackKeepingBytes(c.bytes, c.wide), c.same);
+        EXPECT_EQ(ReadsBackKeepingBytes(c.bytes, c.wide),
+                  Utf8ToWideKeepingBytes(c.bytes) == c.wide);
+    }
+}
+
 TEST(TextConv, WideLengthCountsUnitsAndAcceptsNull) {
     EXPECT_EQ(WideLength(nullptr), 0u);
     EXPECT_EQ(WideLength(u""), 0u);
