@@ -72,17 +72,17 @@ void ReportRefusal(CCorvaneAppConfig& store) {
     if (!text.IsEmpty()) AfxMessageBox(text, MB_OK);
 }
 
-std::u16string Row(const Bookmark& bookmark) {
+// Appended in place: the text of 10,000 rows runs to megabytes.
+void AppendRow(std::u16string& html, const Bookmark& bookmark) {
     const std::u16string url = Escaped(bookmark.url);
     const std::u16string name = Escaped(bookmark.name);
     const std::u16string_view format(kRowFormat);
-    std::u16string row;
     std::size_t from = 0;
     int field = 0;
     for (std::size_t at; (at = format.find(u"%s", from)) != std::u16string_view::npos;
          from = at + 2)
-        row.append(format.substr(from, at - from)).append(field++ % 2 == 0 ? url : name);
-    return row.append(format.substr(from));
+        html.append(format.substr(from, at - from)).append(field++ % 2 == 0 ? url : name);
+    html.append(format.substr(from));
 }
 
 CString AttributeText(IHTMLElement* element, LPCWSTR name) {
@@ -306,8 +306,17 @@ bool CCorvaneDlg::IsBookmarksPage(BSTR title) const {
 }
 
 void CCorvaneDlg::BuildBookmarksTable(IHTMLElement* body) {
-    std::u16string html = kTableStart;
-    for (const Bookmark& bookmark : m_pConfig->GetBookmarks()) html += Row(bookmark);
+    const std::vector<Bookmark> bookmarks = m_pConfig->GetBookmarks();
+    // Reserved at once (names and urls unescaped, three times each), as growing it step by step
+    // would copy it over and over.
+    std::size_t size = std::size(kTableStart) + std::size(kTableEnd);
+    for (const Bookmark& bookmark : bookmarks)
+        size += std::size(kRowFormat) +
+                3 * static_cast<std::size_t>(bookmark.url.GetLength() + bookmark.name.GetLength());
+    std::u16string html;
+    html.reserve(size);
+    html += kTableStart;
+    for (const Bookmark& bookmark : bookmarks) AppendRow(html, bookmark);
     html += kTableEnd;
     BSTR where = SysAllocString(u"afterBegin");
     BSTR text = SysAllocStringLen(html.data(), static_cast<UINT>(html.size()));
