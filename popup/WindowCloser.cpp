@@ -70,13 +70,14 @@ HRESULT CWindowCloser::OnTitleChange(DISPPARAMS* params) {
 }
 
 // A pop-up the engine made visible before it had a document appears now; one it hid stays
-// hidden. Frames' documents count too.
+// hidden. Frames' documents count too. One already on screen is left where it is in the
+// stacking and the focus: a later document does not take it back from the person.
 HRESULT CWindowCloser::OnDocumentComplete() {
     IWebBrowser2* browser = m_pDialog->m_pBrowserApp;
     if (!browser) return S_OK;
     VARIANT_BOOL visible = VARIANT_FALSE;
     browser->get_Visible(&visible);
-    if (visible == VARIANT_TRUE) m_pDialog->ShowWindow(SW_SHOW);
+    if (visible == VARIANT_TRUE && !m_pDialog->IsWindowVisible()) m_pDialog->ShowWindow(SW_SHOW);
     VARIANT zoom;
     VariantInit(&zoom);
     zoom.vt = VT_I4;

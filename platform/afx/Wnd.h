@@ -53,6 +53,7 @@ public:
     // The window's whole text.
     static CString GetWindowText(HWND window);
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
 
     static const AFX_MSGMAP* GetThisMessageMap();

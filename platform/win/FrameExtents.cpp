@@ -35,10 +35,12 @@ bool WindowManagerStatesFrames() {
                                                gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
 }
 
-// What the window manager stated for a shown window; nothing before it has framed it.
-std::optional<RECT> StatedFrame(GtkWidget* topLevel) {
+}  // namespace
+
+std::optional<RECT> StatedFrameExtents(GtkWidget* topLevel) {
     GdkWindow* window = gtk_widget_get_window(topLevel);
-    if (!window || !gtk_widget_get_mapped(topLevel)) return std::nullopt;
+    if (!window || !gtk_widget_get_mapped(topLevel) || !WindowManagerStatesFrames())
+        return std::nullopt;
     GdkAtom type = GDK_NONE;
     gint format = 0;
     gint length = 0;
@@ -56,22 +58,23 @@ std::optional<RECT> StatedFrame(GtkWidget* topLevel) {
                 static_cast<LONG>(values[1]), static_cast<LONG>(values[3])};
 }
 
-}  // namespace
+bool IsFrameExtentsProperty(GdkAtom property) {
+    return property == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+}
 
-void MeasureFrameExtents(GtkWidget* topLevel, DWORD style) {
+void RememberFrameExtents(GtkWidget* topLevel, DWORD style, const std::optional<RECT>& stated) {
     GdkWindow* window = gtk_widget_get_window(topLevel);
     // A maximised or full-screen window loses borders that its kind has otherwise.
     const auto unusual = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
-    if (!window || !HasFrame(style) || (gdk_window_get_state(window) & unusual) ||
+    if (!stated || !window || !HasFrame(style) || (gdk_window_get_state(window) & unusual) ||
         !WindowManagerStatesFrames())
         return;
-    if (const std::optional<RECT> frame = StatedFrame(topLevel))
-        g_measured[KindOf(style)] = {*frame, true};
+    g_measured[KindOf(style)] = {*stated, true};
 }
 
-RECT FrameExtentsOf(GtkWidget* topLevel, DWORD style) {
+RECT FrameExtentsOf(const std::optional<RECT>& stated, DWORD style) {
     if (!WindowManagerStatesFrames()) return {};
-    if (const std::optional<RECT> frame = StatedFrame(topLevel)) return *frame;
+    if (stated) return *stated;
     return FrameExtentsForStyle(style);
 }
 

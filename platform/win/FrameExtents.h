@@ -6,12 +6,19 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "platform/com/Types.h"
 #include "platform/win/Geometry.h"
 
-// Remembers the frame of a shown top-level window of this style for windows of its kind.
-void MeasureFrameExtents(GtkWidget* topLevel, DWORD style);
-// The frame around a top-level window of this style, shown or not.
-RECT FrameExtentsOf(GtkWidget* topLevel, DWORD style);
+// What the window manager states for a shown top-level window now (a question to the X server);
+// nothing before it has framed the window.
+std::optional<RECT> StatedFrameExtents(GtkWidget* topLevel);
+bool IsFrameExtentsProperty(GdkAtom property);
+// Remembers the frame stated for a shown top-level window of this style for windows of its kind.
+void RememberFrameExtents(GtkWidget* topLevel, DWORD style, const std::optional<RECT>& stated);
+// The frame around a top-level window of this style: the one stated for it, if any, else the
+// one its kind gets.
+RECT FrameExtentsOf(const std::optional<RECT>& stated, DWORD style);
 // The frame a top-level window of this style gets; none without a caption or sizing border.
 RECT FrameExtentsForStyle(DWORD style);

@@ -37,7 +37,23 @@ bool Same(SIZE a, SIZE b) {
     return a.cx == b.cx && a.cy == b.cy;
 }
 
+RECT Frame(const Window* window) {
+    return FrameExtentsOf(window->statedFrame, window->style);
+}
+
+// The frame's corner where the window was last configured.
+std::optional<POINT> SeenOrigin(const Window* window) {
+    if (!window->seenClientOrigin) return std::nullopt;
+    const RECT frame = Frame(window);
+    return POINT{window->seenClientOrigin->x - frame.left, window->seenClientOrigin->y - frame.top};
+}
+
+// A configured window's place is known from its last configuration; GTK would ask the X server
+// several questions for it.
 POINT LiveOrigin(Window* window) {
+    if (const std::optional<POINT> seen = SeenOrigin(window);
+        seen && gtk_widget_get_mapped(window->widget))
+        return *seen;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(window->widget), &x, &y);
     return {x, y};
@@ -72,16 +88,17 @@ void Settle(AskedChange<T>& asked, T live) {
 // GTK would report, and show the window again at, the place it was first shown at.
 void KeepPlaceWhenHidden(Window* window) {
     const std::optional<POINT> origin =
-        window->askedOrigin.pending ? window->askedOrigin.value : window->seenOrigin;
+        window->askedOrigin.pending ? window->askedOrigin.value : SeenOrigin(window);
     window->askedOrigin.pending = window->askedSize.pending = false;
-    window->seenOrigin.reset();
+    window->seenClientOrigin.reset();
+    window->statedFrame.reset();
     if (!origin) return;
     gtk_window_set_position(GTK_WINDOW(window->widget), GTK_WIN_POS_NONE);
     gtk_window_move(GTK_WINDOW(window->widget), origin->x, origin->y);
 }
 
 RECT TopLevelRect(Window* window) {
-    const RECT frame = FrameExtentsOf(window->widget, window->style);
+    const RECT frame = Frame(window);
     const POINT origin = Origin(window);
     const SIZE size = GtkSize(window);
     return {origin.x, origin.y, origin.x + frame.left + size.cx + frame.right,
@@ -90,7 +107,7 @@ RECT TopLevelRect(Window* window) {
 
 POINT ClientOrigin(Window* window) {
     if (IsTopLevel(window)) {
-        const RECT frame = FrameExtentsOf(window->widget, window->style);
+        const RECT frame = Frame(window);
         const POINT origin = Origin(window);
         return {origin.x + frame.left, origin.y + frame.top + MenuBarHeight(window)};
     }
@@ -111,7 +128,7 @@ void MoveTopLevel(Window* window, int x, int y, int cx, int cy, UINT flags) {
         gtk_window_move(gtkWindow, origin.x, origin.y);
     }
     if (flags & SWP_NOSIZE) return;
-    const RECT frame = FrameExtentsOf(window->widget, window->style);
+    const RECT frame = Frame(window);
     // GTK keeps a window at least as large as its contents need.
     GtkRequisition minimum{};
     gtk_widget_get_preferred_size(window->widget, &minimum, nullptr);
@@ -133,13 +150,13 @@ void UpdateClientSize(Window* window, SIZE size) {
     if (window->fullScreenChild) PlaceChild(window->fullScreenChild);
 }
 
-void SettleAskedChanges(Window* window) {
+void SettleAskedChanges(Window* window, std::optional<POINT> clientOrigin) {
     if (!gtk_widget_get_mapped(window->widget)) {
         KeepPlaceWhenHidden(window);
         return;
     }
-    window->seenOrigin = LiveOrigin(window);
-    if (window->askedOrigin.pending) Settle(window->askedOrigin, *window->seenOrigin);
+    if (clientOrigin) window->seenClientOrigin = clientOrigin;
+    if (window->askedOrigin.pending) Settle(window->askedOrigin, LiveOrigin(window));
     if (window->askedSize.pending) Settle(window->askedSize, LiveSize(window));
 }
 

@@ -75,9 +75,16 @@ gboolean RaiseModalWindows(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// A window manager states the frame before it shows the window, and again when it changes it.
+void TakeStatedFrame(GtkWidget* widget, Window* window) {
+    window->statedFrame = StatedFrameExtents(widget);
+    RememberFrameExtents(widget, window->style, window->statedFrame);
+}
+
 // Windows opened while a modal dialog is up go below it; without a window manager nobody else
 // would keep the dialog on top. After the window's own raise, which follows its mapping.
-gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+    TakeStatedFrame(widget, static_cast<Window*>(data));
     if (!gtk_window_get_modal(GTK_WINDOW(widget))) g_idle_add(RaiseModalWindows, nullptr);
     return FALSE;
 }
@@ -86,16 +93,22 @@ void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
     UpdateClientSize(static_cast<Window*>(data), {allocation->width, allocation->height});
 }
 
-// The window manager states the frame by the time it places the window.
-gboolean OnConfigure(GtkWidget* widget, GdkEvent*, gpointer data) {
+// GDK gives the GtkWindow's place on screen; the frame was stated by the time the window
+// manager placed the window.
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    MeasureFrameExtents(widget, window->style);
-    SettleAskedChanges(window);
+    RememberFrameExtents(widget, window->style, window->statedFrame);
+    SettleAskedChanges(window, POINT{event->x, event->y});
+    return FALSE;
+}
+
+gboolean OnProperty(GtkWidget* widget, GdkEventProperty* event, gpointer data) {
+    if (IsFrameExtentsProperty(event->atom)) TakeStatedFrame(widget, static_cast<Window*>(data));
     return FALSE;
 }
 
 void OnUnmap(GtkWidget*, gpointer data) {
-    SettleAskedChanges(static_cast<Window*>(data));
+    SettleAskedChanges(static_cast<Window*>(data), std::nullopt);
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -138,6 +151,8 @@ void ConnectTopLevelSignals(Window* window) {
     g_signal_connect(window->widget, "focus-in-event", G_CALLBACK(OnFocusIn), window);
     g_signal_connect(window->widget, "realize", G_CALLBACK(OnRealize), window);
     g_signal_connect(window->widget, "configure-event", G_CALLBACK(OnConfigure), window);
+    gtk_widget_add_events(window->widget, GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(window->widget, "property-notify-event", G_CALLBACK(OnProperty), window);
     g_signal_connect(window->widget, "unmap", G_CALLBACK(OnUnmap), window);
     g_signal_connect(window->client, "size-allocate", G_CALLBACK(OnClientAllocate), window);
 }

@@ -40,11 +40,15 @@ struct Window {
     UINT id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};                      // child: in the parent's client area
-    SIZE clientSize{};                // top-level: the client size last reported with WM_SIZE
-    AskedChange<POINT> askedOrigin;   // top-level, shown: the GtkWindow's position
-    AskedChange<SIZE> askedSize;      // top-level, shown: the GtkWindow's size
-    std::optional<POINT> seenOrigin;  // top-level, shown: the position last seen on screen
+    RECT rect{};                     // child: in the parent's client area
+    SIZE clientSize{};               // top-level: the client size last reported with WM_SIZE
+    AskedChange<POINT> askedOrigin;  // top-level, shown: the GtkWindow's position
+    AskedChange<SIZE> askedSize;     // top-level, shown: the GtkWindow's size
+    // Top-level, shown: where the GtkWindow (inside the frame) was last configured on screen, and
+    // the frame the window manager last stated for it. Kept, so that the window's place is known
+    // without asking the X server at every look.
+    std::optional<POINT> seenClientOrigin;
+    std::optional<RECT> statedFrame;
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DLGPROC dlgProc = nullptr;
@@ -67,9 +71,10 @@ void AttachWidget(Window* window, GtkWidget* widget);
 void PlaceChild(Window* window);
 // Keeps a top-level's client size; a change is reported with WM_WINDOWPOSCHANGED (and WM_SIZE).
 void UpdateClientSize(Window* window, SIZE size);
-// A top-level was configured or hidden: asked changes it now shows stop standing for it, and
-// a hidden one keeps its place for when it is shown again.
-void SettleAskedChanges(Window* window);
+// A top-level was configured (its GtkWindow now at clientOrigin on screen) or hidden (none):
+// asked changes it now shows stop standing for it, and a hidden one keeps its place for when it
+// is shown again.
+void SettleAskedChanges(Window* window, std::optional<POINT> clientOrigin);
 
 const WindowClass* FindWindowClass(LPCWSTR name);
 // Dialog controls take the template font.

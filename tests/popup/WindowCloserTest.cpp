@@ -119,6 +119,16 @@ TEST_F(WindowCloserTest, ACompletedDocumentZoomsAndShowsOnlyAVisiblePopup) {
     fake.visible = VARIANT_TRUE;
     EXPECT_EQ(Fire(DISPID_DOCUMENTCOMPLETE, {}), S_OK);
     EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+
+    // Once on screen, a later document (a frame's, a new page's) leaves the focus where the
+    // person has put it since.
+    CBrowserWindow* other = new CBrowserWindow(nullptr);
+    other->AddRef();
+    const HWND elsewhere = other->m_pDialog->m_hWnd;
+    ShowWindow(elsewhere, SW_SHOW);
+    EXPECT_EQ(Fire(DISPID_DOCUMENTCOMPLETE, {}), S_OK);
+    EXPECT_EQ(SetActiveWindow(elsewhere), elsewhere) << "the pop-up took the focus back";
+    other->Release();
 }
 
 TEST_F(WindowCloserTest, WindowClosingCancelsTheDialogOnlyAfterTheEventHasReturned) {
