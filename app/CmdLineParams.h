@@ -1,7 +1,7 @@
 // The command line's one setting: the start address after the flag "URL".
 #pragma once
 
-#include "platform/afx/CommandLineInfo.h"
+#include "platform/afx/app/CommandLineInfo.h"
 
 class CCmdLineParams : public CCommandLineInfo {
 public:

@@ -7,12 +7,12 @@
 #include "app/CmdLineParams.h"
 #include "app/VersionString.h"
 #include "mainwnd/CorvaneDlg.h"
-#include "platform/afx/ShellManager.h"
+#include "platform/afx/app/ShellManager.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/CommonControls.h"
-#include "platform/win/LastError.h"
-#include "platform/win/ShellFolder.h"
+#include "platform/win/controls/CommonControls.h"
+#include "platform/win/shell/ShellFolder.h"
+#include "platform/win/window/LastError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The application object: start-up, the settings location and the companion control.
 #pragma once
 
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 
 class CCorvaneApp : public CWinApp {
 public:

@@ -1,6 +1,6 @@
 #include "app/DisplayZoom.h"
 
-#include "platform/win/DeviceContext.h"
+#include "platform/win/window/DeviceContext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // would provide before the framework's entry point runs.
 #include "app/CorvaneApp.h"
 #include "engine/control/WebBrowser.h"
-#include "platform/win/ShellUIHelper.h"
+#include "platform/win/hosting/ShellUIHelper.h"
 #include "res/ProgramResources.h"
 
 CCorvaneApp theApp;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/VersionInfo.h"
+#include "platform/win/resources/VersionInfo.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bookmarks/CorvaneAppConfig.h"
 #include "engine/document/HtmlElement.h"
 #include "mainwnd/CorvaneDlg.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TextConv.h"
 #include "res/ProgramResources.h"

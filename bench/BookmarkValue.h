@@ -2,7 +2,7 @@
 // written directly, as adding them one by one would take minutes at 10,000.
 #pragma once
 
-#include "platform/afx/String.h"
+#include "platform/afx/app/String.h"
 
 // The value AddBookmark leaves after adding bookmarks 0..count-1 of BenchName/BenchUrl.
 CString BookmarkValue(int count);

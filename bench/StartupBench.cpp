@@ -16,7 +16,7 @@
 #include "bench/Figures.h"
 #include "engine/control/WebBrowser.h"
 #include "mainwnd/CorvaneDlg.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
 #include "res/ProgramResources.h"

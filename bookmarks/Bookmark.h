@@ -1,7 +1,7 @@
 // One bookmark: the name shown for it and the address it leads to.
 #pragma once
 
-#include "platform/afx/String.h"
+#include "platform/afx/app/String.h"
 
 struct Bookmark {
     CString name;

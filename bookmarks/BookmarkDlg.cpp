@@ -1,7 +1,7 @@
 #include "bookmarks/BookmarkDlg.h"
 
 #include "bookmarks/CorvaneAppConfig.h"
-#include "platform/afx/MessageBox.h"
+#include "platform/afx/windows/MessageBox.h"
 #include "res/ResourceIds.h"
 
 namespace {

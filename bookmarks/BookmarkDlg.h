@@ -1,7 +1,7 @@
 // CBookmarkDlg: the name and url of a bookmark, confirmed or changed by the user.
 #pragma once
 
-#include "platform/afx/Dialog.h"
+#include "platform/afx/windows/Dialog.h"
 
 class CBookmarkDlg : public CDialog {
 public:

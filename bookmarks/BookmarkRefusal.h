@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/afx/String.h"
+#include "platform/afx/app/String.h"
 
 enum class BookmarkRefusal {
     None,

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/afx/WinApp.h"
-#include "platform/win/FileLock.h"
+#include "platform/afx/app/WinApp.h"
+#include "platform/win/settings/FileLock.h"
 
 namespace {
 

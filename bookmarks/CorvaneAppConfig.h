@@ -6,8 +6,8 @@
 
 #include "bookmarks/Bookmark.h"
 #include "bookmarks/BookmarkRefusal.h"
-#include "platform/afx/Object.h"
-#include "platform/afx/String.h"
+#include "platform/afx/app/Object.h"
+#include "platform/afx/app/String.h"
 
 class CWinApp;
 

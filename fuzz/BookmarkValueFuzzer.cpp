@@ -16,7 +16,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFields.h"
 #include "fuzz/ScratchFile.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/TextConv.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MarkupReader.h"
 #include "mainwnd/CorvaneDlg.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/TextConv.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/CmdLineParams.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/AsciiCase.h"
 
 namespace {

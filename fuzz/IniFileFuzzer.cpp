@@ -13,7 +13,7 @@
 #include "fuzz/ScratchFile.h"
 #include "platform/com/AsciiCase.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/IniFile.h"
+#include "platform/win/settings/IniFile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TaskMem.h"
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/ShellUIHelper.h"
+#include "platform/win/hosting/ShellUIHelper.h"
 
 namespace {
 

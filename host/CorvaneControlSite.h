@@ -3,9 +3,9 @@
 // and what to do about a page's script errors.
 #pragma once
 
-#include "platform/afx/DHtmlDialog.h"
-#include "platform/afx/OleControlSite.h"
-#include "platform/win/DocHostInterfaces.h"
+#include "platform/afx/ole/OleControlSite.h"
+#include "platform/afx/windows/DHtmlDialog.h"
+#include "platform/win/hosting/DocHostInterfaces.h"
 
 class CCorvaneControlSite : public COleControlSite,
                             public IDocHostUIHandler,

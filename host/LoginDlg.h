@@ -1,7 +1,7 @@
 // CLoginDlg: asks for the user name and password a web server demands.
 #pragma once
 
-#include "platform/afx/Dialog.h"
+#include "platform/afx/windows/Dialog.h"
 
 class CLoginDlg : public CDialog {
 public:

@@ -9,9 +9,9 @@
 #include "bookmarks/BookmarkDlg.h"
 #include "bookmarks/CorvaneAppConfig.h"
 #include "host/CorvaneControlSite.h"
-#include "platform/afx/MessageBox.h"
-#include "platform/afx/WinApp.h"
-#include "platform/win/CommonControls.h"
+#include "platform/afx/app/WinApp.h"
+#include "platform/afx/windows/MessageBox.h"
+#include "platform/win/controls/CommonControls.h"
 #include "popup/BrowserWindow.h"
 #include "res/ResourceIds.h"
 

@@ -1,9 +1,9 @@
 // The main window: the File menu, the address bar and the browser.
 #pragma once
 
-#include "platform/afx/ComboBoxEx.h"
-#include "platform/afx/DHtmlDialog.h"
-#include "platform/afx/ReBar.h"
+#include "platform/afx/windows/ComboBoxEx.h"
+#include "platform/afx/windows/DHtmlDialog.h"
+#include "platform/afx/windows/ReBar.h"
 
 class CCorvaneAppConfig;
 

@@ -3,7 +3,7 @@
 // every other member to the control. It owns the pop-up and ends it at its last Release.
 #pragma once
 
-#include "platform/afx/Wnd.h"
+#include "platform/afx/windows/Wnd.h"
 #include "platform/com/WebBrowserInterfaces.h"
 
 class CDerivedHtmlDialog;

@@ -2,7 +2,7 @@
 // its CBrowserWindow, which owns it; its CWindowCloser listens to the control.
 #pragma once
 
-#include "platform/afx/DHtmlDialog.h"
+#include "platform/afx/windows/DHtmlDialog.h"
 #include "popup/WindowCloser.h"
 
 class CBrowserWindow;

@@ -4,12 +4,12 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/win/DialogTemplate.h"
-#include "platform/win/IconGroup.h"
-#include "platform/win/MenuTemplate.h"
-#include "platform/win/Messages.h"
-#include "platform/win/VersionBlockWriter.h"
-#include "platform/win/VersionInfo.h"
+#include "platform/win/resources/DialogTemplate.h"
+#include "platform/win/resources/IconGroup.h"
+#include "platform/win/resources/MenuTemplate.h"
+#include "platform/win/resources/VersionBlockWriter.h"
+#include "platform/win/resources/VersionInfo.h"
+#include "platform/win/window/Messages.h"
 #include "res/ResourceIds.h"
 
 // Files compiled in by embed_files (CMakeLists.txt): their bytes, then their size.

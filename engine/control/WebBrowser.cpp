@@ -9,7 +9,7 @@
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/HostedControl.h"
+#include "platform/win/hosting/HostedControl.h"
 
 // Asked of a window the host hands back for a new one: the control behind it answers with itself.
 inline constexpr IID IID_WebBrowserObject = {

@@ -17,7 +17,7 @@
 #include "engine/pages/ResourceScheme.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 
 namespace {
 

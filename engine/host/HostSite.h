@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/com/ComPtr.h"
-#include "platform/win/DocHostInterfaces.h"
+#include "platform/win/hosting/DocHostInterfaces.h"
 
 struct HostCredentials {
     std::string user;

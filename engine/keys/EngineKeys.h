@@ -7,7 +7,7 @@
 
 #include "engine/find/FindBar.h"
 #include "engine/print/PagePrinter.h"
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 
 class CEngineKeys {
 public:

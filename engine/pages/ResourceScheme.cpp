@@ -7,8 +7,8 @@
 
 #include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/Module.h"
-#include "platform/win/Resource.h"
+#include "platform/win/resources/Module.h"
+#include "platform/win/resources/Resource.h"
 
 namespace {
 

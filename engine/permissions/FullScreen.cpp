@@ -1,6 +1,6 @@
 #include "engine/permissions/FullScreen.h"
 
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 
 CFullScreen::~CFullScreen() {
     Detach();

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/DialogTemplate.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
+#include "platform/win/resources/DialogTemplate.h"
 
 namespace {
 

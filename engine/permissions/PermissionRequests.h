@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/GObjectPtr.h"
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 
 class CPermissionRequests {
 public:

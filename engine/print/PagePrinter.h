@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 
 class CPagePrinter {
 public:

@@ -5,7 +5,7 @@
 
 #include "app/CorvaneApp.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/Module.h"
+#include "platform/win/resources/Module.h"
 
 TEST(ApplicationName, IsTheProgramFileNameWhateverThePathsLength) {
     struct Case {

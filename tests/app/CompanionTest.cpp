@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/CorvaneApp.h"
-#include "platform/win/Module.h"
+#include "platform/win/resources/Module.h"
 #include "tests/app/CompanionProbe.h"
 #include "tests/app/TempFolder.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/CorvaneApp.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/VersionBlockWriter.h"
-#include "platform/win/VersionInfo.h"
+#include "platform/win/resources/VersionBlockWriter.h"
+#include "platform/win/resources/VersionInfo.h"
 #include "res/ProgramResources.h"
 #include "tests/app/EnvironmentOverride.h"
 #include "tests/app/TempFolder.h"

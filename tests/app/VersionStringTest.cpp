@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/VersionString.h"
-#include "platform/win/Module.h"
-#include "platform/win/VersionBlockWriter.h"
-#include "platform/win/VersionInfo.h"
+#include "platform/win/resources/Module.h"
+#include "platform/win/resources/VersionBlockWriter.h"
+#include "platform/win/resources/VersionInfo.h"
 #include "res/ProgramResources.h"
 #include "tests/platform/win/VersionLocaleOverride.h"
 

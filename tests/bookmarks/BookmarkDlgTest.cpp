@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bookmarks/BookmarkDlg.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/Messages.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
+#include "platform/win/window/Messages.h"
 #include "res/ProgramResources.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bookmarks/CorvaneAppConfig.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "tests/app/TempFolder.h"
 
 using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bookmarks/CorvaneAppConfig.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 #include "platform/com/TextConv.h"
 #include "tests/bookmarks/BookmarkStoreFixture.h"
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/FileLock.h"
-#include "platform/win/RegistryHive.h"
+#include "platform/win/settings/FileLock.h"
+#include "platform/win/settings/RegistryHive.h"
 #include "tests/bookmarks/BookmarkStoreFixture.h"
 #include "tests/bookmarks/WriterProcess.h"
 

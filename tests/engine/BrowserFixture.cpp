@@ -9,7 +9,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 

@@ -9,8 +9,8 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/HostedControl.h"
-#include "platform/win/Window.h"
+#include "platform/win/hosting/HostedControl.h"
+#include "platform/win/window/Window.h"
 #include "support/TestServer.h"
 #include "tests/engine/FakeSite.h"
 #include "tests/engine/RecordingSink.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 #include "tests/engine/BrowserFixture.h"

@@ -10,7 +10,7 @@
 #include "engine/control/EngineScripts.h"
 #include "engine/host/ExternalBridge.h"
 #include "platform/com/ClassRegistry.h"
-#include "platform/win/ShellUIHelper.h"
+#include "platform/win/hosting/ShellUIHelper.h"
 #include "tests/engine/BrowserFixture.h"
 #include "tests/engine/FakeExternal.h"
 

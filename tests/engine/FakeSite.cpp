@@ -5,8 +5,8 @@
 
 #include "platform/com/TaskMem.h"
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/DialogTemplate.h"
-#include "platform/win/Window.h"
+#include "platform/win/resources/DialogTemplate.h"
+#include "platform/win/window/Window.h"
 #include "support/MainLoop.h"
 
 namespace {

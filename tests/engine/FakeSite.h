@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/com/ComPtr.h"
-#include "platform/win/DocHostInterfaces.h"
+#include "platform/win/hosting/DocHostInterfaces.h"
 
 class CFakeSite final : public IDocHostUIHandler,
                         public IServiceProvider,

@@ -8,7 +8,7 @@
 
 #include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/Module.h"
+#include "platform/win/resources/Module.h"
 #include "support/MainLoop.h"
 #include "tests/engine/BrowserFixture.h"
 

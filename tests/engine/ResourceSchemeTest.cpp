@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/pages/ResourceScheme.h"
-#include "platform/afx/DHtmlDialog.h"
+#include "platform/afx/windows/DHtmlDialog.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/Module.h"
+#include "platform/win/resources/Module.h"
 #include "support/MainLoop.h"
 #include "tests/engine/BrowserFixture.h"
 

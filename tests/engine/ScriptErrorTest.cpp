@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 #include "tests/engine/BrowserFixture.h"

@@ -10,9 +10,9 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/HostedControl.h"
-#include "platform/win/ShellUIHelper.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/HostedControl.h"
+#include "platform/win/hosting/ShellUIHelper.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "host/HostFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/TestServer.h"

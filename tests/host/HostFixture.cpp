@@ -1,6 +1,6 @@
 #include "host/HostFixture.h"
 
-#include "platform/win/ShellUIHelper.h"
+#include "platform/win/hosting/ShellUIHelper.h"
 #include "res/ResourceIds.h"
 
 void HostTest::SetUpTestSuite() {

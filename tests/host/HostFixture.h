@@ -5,7 +5,7 @@
 
 #include "host/CorvaneControlSite.h"
 #include "mainwnd/MainWindowFixture.h"
-#include "platform/afx/OleControlContainer.h"
+#include "platform/afx/ole/OleControlContainer.h"
 
 class HostTest : public MainWindowTest {
 protected:

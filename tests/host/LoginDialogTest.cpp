@@ -12,7 +12,7 @@
 #include "host/TaskMemRecorder.h"
 #include "platform/com/TaskMem.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"

@@ -6,8 +6,8 @@
 
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/CommonControls.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/controls/CommonControls.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/TestServer.h"
 

@@ -13,7 +13,7 @@
 #include "bookmarks/CorvaneAppConfig.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/MessageBoxAnswerer.h"

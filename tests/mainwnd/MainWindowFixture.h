@@ -10,7 +10,7 @@
 #include <string>
 
 #include "mainwnd/CorvaneDlg.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
 
 class MainWindowTest : public testing::Test {
 protected:

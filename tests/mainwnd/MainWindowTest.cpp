@@ -3,7 +3,7 @@
 
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/TestServer.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "mainwnd/MainWindowFixture.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/WindowManagerSession.h"
 

@@ -1,8 +1,8 @@
 #include "popup/PopupWatcher.h"
 
-#include "platform/afx/Wnd.h"
+#include "platform/afx/windows/Wnd.h"
 #include "platform/com/ConnectionPoint.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "popup/BrowserWindow.h"
 #include "popup/DerivedHtmlDialog.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/com/WebBrowserInterfaces.h"
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 
 class CBrowserWindow;
 

@@ -13,7 +13,7 @@
 #include "mainwnd/CorvaneDlg.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "popup/BrowserWindow.h"
 #include "popup/PopupWatcher.h"
 #include "res/ResourceIds.h"

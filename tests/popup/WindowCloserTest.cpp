@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/afx/Wnd.h"
+#include "platform/afx/windows/Wnd.h"
 #include "platform/com/TextConv.h"
 #include "popup/FacadeFixture.h"
 

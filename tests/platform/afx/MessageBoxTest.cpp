@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "platform/afx/MessageBox.h"
-#include "platform/afx/WinApp.h"
-#include "platform/win/Messages.h"
+#include "platform/afx/app/WinApp.h"
+#include "platform/afx/windows/MessageBox.h"
+#include "platform/win/window/Messages.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/Dialog.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/app/WinApp.h"
+#include "platform/afx/windows/Dialog.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "platform/afx/Dialog.h"
-#include "platform/afx/WinApp.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/afx/app/WinApp.h"
+#include "platform/afx/windows/Dialog.h"
+#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 
 namespace {

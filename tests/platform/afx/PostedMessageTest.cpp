@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win/Window.h"
+#include "platform/win/window/Window.h"
 #include "support/MainLoop.h"
 
 namespace {

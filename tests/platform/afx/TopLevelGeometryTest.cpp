@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/MenuTemplate.h"
-#include "platform/win/WidgetWindow.h"
+#include "platform/win/hosting/WidgetWindow.h"
+#include "platform/win/resources/MenuTemplate.h"
 #include "support/MainLoop.h"
 #include "support/WindowManagerSession.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/win/DeviceContext.h"
+#include "platform/win/window/DeviceContext.h"
 #include "support/ScreenTest.h"
 
 TEST(DeviceContext, NullContextHasNoCaps) {

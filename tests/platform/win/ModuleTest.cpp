@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/LastError.h"
-#include "platform/win/Module.h"
+#include "platform/win/resources/Module.h"
+#include "platform/win/window/LastError.h"
 
 TEST(ModuleFileName, FitsIsCutOrFails) {
     struct Case {

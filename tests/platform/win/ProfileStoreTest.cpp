@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/win/AtomicFile.h"
-#include "platform/win/IniFile.h"
+#include "platform/win/settings/AtomicFile.h"
+#include "platform/win/settings/IniFile.h"
 
 namespace {
 

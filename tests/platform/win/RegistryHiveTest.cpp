@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/MemoryProfile.h"
-#include "platform/win/RegistryHive.h"
+#include "platform/win/settings/MemoryProfile.h"
+#include "platform/win/settings/RegistryHive.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/win/Module.h"
-#include "platform/win/Resource.h"
+#include "platform/win/resources/Module.h"
+#include "platform/win/resources/Resource.h"
 
 namespace {
 

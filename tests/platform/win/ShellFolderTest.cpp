@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/LastError.h"
-#include "platform/win/ShellFolder.h"
+#include "platform/win/shell/ShellFolder.h"
+#include "platform/win/window/LastError.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/VersionBlockWriter.h"
-#include "platform/win/VersionInfo.h"
+#include "platform/win/resources/VersionBlockWriter.h"
+#include "platform/win/resources/VersionInfo.h"
 #include "tests/platform/win/VersionLocaleOverride.h"
 
 namespace {

@@ -1,5 +1,0 @@
-#include "platform/afx/CommandLineInfo.h"
-
-void CCommandLineInfo::ParseParam(LPCWSTR param, BOOL flag, BOOL) {
-    if (!flag && m_strFileName.IsEmpty()) m_strFileName = param;
-}
