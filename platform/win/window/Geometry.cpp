@@ -68,11 +68,16 @@ SIZE LiveSize(Window* window) {
 // A hidden window reports what it will be shown at; a shown one what it was last asked, until
 // the window system has made the change, so that calls in a row see each other's effect.
 POINT Origin(Window* window) {
-    return window->askedOrigin.pending ? window->askedOrigin.value : LiveOrigin(window);
+    if (window->askedOrigin.pending) return window->askedOrigin.value;
+    if (window->placedOrigin && !gtk_widget_get_mapped(window->widget))
+        return *window->placedOrigin;
+    return LiveOrigin(window);
 }
 
 SIZE GtkSize(Window* window) {
-    return window->askedSize.pending ? window->askedSize.value : LiveSize(window);
+    if (window->askedSize.pending) return window->askedSize.value;
+    if (window->placedSize && !gtk_widget_get_mapped(window->widget)) return *window->placedSize;
+    return LiveSize(window);
 }
 
 template <typename T>
@@ -92,6 +97,8 @@ void KeepPlaceWhenHidden(Window* window) {
     window->askedOrigin.pending = window->askedSize.pending = false;
     window->seenClientOrigin.reset();
     window->statedFrame.reset();
+    window->placedOrigin = origin;
+    window->placedSize.reset();
     if (!origin) return;
     gtk_window_set_position(GTK_WINDOW(window->widget), GTK_WIN_POS_NONE);
     gtk_window_move(GTK_WINDOW(window->widget), origin->x, origin->y);
@@ -125,6 +132,7 @@ void MoveTopLevel(Window* window, int x, int y, int cx, int cy, UINT flags) {
         const POINT origin = flags & SWP_NOMOVE ? Origin(window) : POINT{x, y};
         gtk_window_set_position(gtkWindow, GTK_WIN_POS_NONE);
         if (shown) Ask(window->askedOrigin, origin, LiveOrigin(window));
+        if (!shown) window->placedOrigin = origin;
         gtk_window_move(gtkWindow, origin.x, origin.y);
     }
     if (flags & SWP_NOSIZE) return;
@@ -135,6 +143,7 @@ void MoveTopLevel(Window* window, int x, int y, int cx, int cy, UINT flags) {
     const SIZE size{std::max<LONG>({cx - frame.left - frame.right, minimum.width, 1}),
                     std::max<LONG>({cy - frame.top - frame.bottom, minimum.height, 1})};
     if (shown) Ask(window->askedSize, size, LiveSize(window));
+    if (!shown) window->placedSize = size;
     gtk_window_resize(gtkWindow, size.cx, size.cy);
     UpdateClientSize(window, {size.cx, size.cy - MenuBarHeight(window)});
 }
@@ -155,6 +164,8 @@ void SettleAskedChanges(Window* window, std::optional<POINT> clientOrigin) {
         KeepPlaceWhenHidden(window);
         return;
     }
+    window->placedOrigin.reset();
+    window->placedSize.reset();
     if (clientOrigin) window->seenClientOrigin = clientOrigin;
     if (window->askedOrigin.pending) Settle(window->askedOrigin, LiveOrigin(window));
     if (window->askedSize.pending) Settle(window->askedSize, LiveSize(window));

@@ -49,6 +49,11 @@ struct Window {
     // without asking the X server at every look.
     std::optional<POINT> seenClientOrigin;
     std::optional<RECT> statedFrame;
+    // Top-level, hidden: the place and GtkWindow size last given it, which it will be shown at.
+    // GTK works a hidden window's place out anew at each question, centring it on its owner's
+    // monitor with questions to the X server.
+    std::optional<POINT> placedOrigin;
+    std::optional<SIZE> placedSize;
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DLGPROC dlgProc = nullptr;
