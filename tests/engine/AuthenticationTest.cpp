@@ -11,7 +11,7 @@
 #include "platform/com/TextConv.h"
 #include "platform/win/window/Window.h"
 #include "support/MainLoop.h"
-#include "tests/engine/BrowserFixture.h"
+#include "tests/engine/fixture/BrowserFixture.h"
 
 namespace {
 

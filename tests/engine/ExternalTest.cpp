@@ -11,8 +11,8 @@
 #include "engine/host/ExternalBridge.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/hosting/ShellUIHelper.h"
-#include "tests/engine/BrowserFixture.h"
-#include "tests/engine/FakeExternal.h"
+#include "tests/engine/fixture/BrowserFixture.h"
+#include "tests/engine/fixture/FakeExternal.h"
 
 namespace {
 

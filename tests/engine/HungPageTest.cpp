@@ -6,7 +6,7 @@
 
 #include "platform/com/TextConv.h"
 #include "support/MainLoop.h"
-#include "tests/engine/BrowserFixture.h"
+#include "tests/engine/fixture/BrowserFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
-#include "tests/engine/BrowserFixture.h"
+#include "tests/engine/fixture/BrowserFixture.h"
 
 namespace {
 

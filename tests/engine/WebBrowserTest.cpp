@@ -10,7 +10,7 @@
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
-#include "tests/engine/BrowserFixture.h"
+#include "tests/engine/fixture/BrowserFixture.h"
 
 namespace {
 
