@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,46 +44,70 @@ constexpr WCHAR kRowFormat[] =
 
 // Names and urls are shown as text: a page title full of markup must not become markup of the
 // program's own page. The engine hands attribute values back unescaped.
-std::u16string Escaped(const CString& text) {
-    std::u16string out;
-    for (const char16_t c : text.Str()) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            default:
-                out += c;
-        }
+std::u16string_view Entity(char16_t c) {
+    switch (c) {
+        case u'&':
+            return u"&amp;";
+        case u'<':
+            return u"&lt;";
+        case u'>':
+            return u"&gt;";
+        case u'"':
+            return u"&quot;";
+        default:
+            return {};
     }
-    return out;
+}
+
+// The table's text goes to a sink twice: once measured, once written into the string the page
+// gets, so that megabytes of rows are never copied from one buffer to another.
+struct Measure {
+    std::size_t size = 0;
+    void Put(std::u16string_view text) { size += text.size(); }
+};
+
+struct Fill {
+    char16_t* at;
+    void Put(std::u16string_view text) { at = std::copy(text.begin(), text.end(), at); }
+};
+
+template <typename Sink>
+void PutEscaped(Sink& sink, std::u16string_view text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::u16string_view entity = Entity(text[at]);
+        if (entity.empty()) continue;
+        sink.Put(text.substr(from, at - from));
+        sink.Put(entity);
+        from = at + 1;
+    }
+    sink.Put(text.substr(from));
+}
+
+template <typename Sink>
+void PutRow(Sink& sink, const Bookmark& bookmark) {
+    const std::u16string_view format(kRowFormat);
+    std::size_t from = 0;
+    int field = 0;
+    for (std::size_t at; (at = format.find(u"%s", from)) != std::u16string_view::npos;
+         from = at + 2) {
+        sink.Put(format.substr(from, at - from));
+        PutEscaped(sink, (field++ % 2 == 0 ? bookmark.url : bookmark.name).Str());
+    }
+    sink.Put(format.substr(from));
+}
+
+template <typename Sink>
+void PutTable(Sink& sink, const std::vector<Bookmark>& bookmarks) {
+    sink.Put(kTableStart);
+    for (const Bookmark& bookmark : bookmarks) PutRow(sink, bookmark);
+    sink.Put(kTableEnd);
 }
 
 // Why the store refused a change; a removal of a pair no longer stored goes unsaid.
 void ReportRefusal(CCorvaneAppConfig& store) {
     const CString text = store.GetRefusalText();
     if (!text.IsEmpty()) AfxMessageBox(text, MB_OK);
-}
-
-// Appended in place: the text of 10,000 rows runs to megabytes.
-void AppendRow(std::u16string& html, const Bookmark& bookmark) {
-    const std::u16string url = Escaped(bookmark.url);
-    const std::u16string name = Escaped(bookmark.name);
-    const std::u16string_view format(kRowFormat);
-    std::size_t from = 0;
-    int field = 0;
-    for (std::size_t at; (at = format.find(u"%s", from)) != std::u16string_view::npos;
-         from = at + 2)
-        html.append(format.substr(from, at - from)).append(field++ % 2 == 0 ? url : name);
-    html.append(format.substr(from));
 }
 
 CString AttributeText(IHTMLElement* element, LPCWSTR name) {
@@ -307,22 +332,18 @@ bool CCorvaneDlg::IsBookmarksPage(BSTR title) const {
 
 void CCorvaneDlg::BuildBookmarksTable(IHTMLElement* body) {
     const std::vector<Bookmark> bookmarks = m_pConfig->GetBookmarks();
-    // Reserved at once (names and urls unescaped, three times each), as growing it step by step
-    // would copy it over and over.
-    std::size_t size = std::size(kTableStart) + std::size(kTableEnd);
-    for (const Bookmark& bookmark : bookmarks)
-        size += std::size(kRowFormat) +
-                3 * static_cast<std::size_t>(bookmark.url.GetLength() + bookmark.name.GetLength());
-    std::u16string html;
-    html.reserve(size);
-    html += kTableStart;
-    for (const Bookmark& bookmark : bookmarks) AppendRow(html, bookmark);
-    html += kTableEnd;
+    Measure measure;
+    PutTable(measure, bookmarks);
+    // A table too long for one string is left out, as a failed insertion leaves it.
+    if (measure.size > std::numeric_limits<UINT>::max()) return;
+    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(measure.size));
+    if (!text) return;
+    Fill fill{text};
+    PutTable(fill, bookmarks);
     BSTR where = SysAllocString(u"afterBegin");
-    BSTR text = SysAllocStringLen(html.data(), static_cast<UINT>(html.size()));
     body->insertAdjacentHTML(where, text);
-    SysFreeString(text);
     SysFreeString(where);
+    SysFreeString(text);
 }
 
 // A refused change opens the dialog again with the values the page still holds, until the user

@@ -1,5 +1,6 @@
 #include "engine/document/HtmlDocument.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/ComOut.h"
@@ -14,11 +15,19 @@ namespace {
 // The engine's world runs it, so the page's own scripts cannot stand in for insertAdjacentHTML.
 constexpr char kInsertIntoBody[] = "document.body.insertAdjacentHTML(where, html)";
 
+// The text is megabytes for a long bookmarks table: the variant takes it over, uncopied.
+GVariant* TextVariant(std::u16string_view text) {
+    auto* utf8 = new std::string(WideToUtf8(text));
+    return g_variant_new_from_data(
+        G_VARIANT_TYPE_STRING, utf8->c_str(), utf8->size() + 1, TRUE,
+        [](gpointer owned) { delete static_cast<std::string*>(owned); }, utf8);
+}
+
 void InsertIntoBody(WebKitWebView* view, std::u16string_view where, std::u16string_view html) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "where", "s", WideToUtf8(where).c_str());
-    g_variant_dict_insert(&arguments, "html", "s", WideToUtf8(html).c_str());
+    g_variant_dict_insert_value(&arguments, "html", TextVariant(html));
     // WebKit reads the arguments but does not take the floating reference: ours to drop.
     GVariant* parameters = g_variant_ref_sink(g_variant_dict_end(&arguments));
     webkit_web_view_call_async_javascript_function(
