@@ -2,12 +2,14 @@
 // would provide before the framework's entry point runs.
 #include "app/CorvaneApp.h"
 #include "engine/control/WebBrowser.h"
+#include "platform/com/ProcessHeap.h"
 #include "platform/win/hosting/ShellUIHelper.h"
 #include "res/ProgramResources.h"
 
 CCorvaneApp theApp;
 
 int main(int argc, char** argv) {
+    ConfigureProcessHeap();
     SetProgramResources(ProgramResources());
     RegisterWebBrowserClass();
     RegisterShellClasses();

@@ -12,6 +12,7 @@
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/app/WinApp.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ProcessHeap.h"
 #include "platform/com/TextConv.h"
 #include "res/ProgramResources.h"
 #include "tests/app/TempFolder.h"
@@ -98,6 +99,7 @@ BENCHMARK(BookmarksTableText)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+    ConfigureProcessHeap();  // as the program's own
     SetProgramResources(ProgramResources());
     TempFolder folder;
     CWinApp app(u"Veltrisk");

@@ -28,6 +28,7 @@
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/app/WinApp.h"
 #include "platform/com/Apartment.h"
+#include "platform/com/ProcessHeap.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 #include "platform/win/resources/Resource.h"
@@ -252,6 +253,7 @@ std::optional<Run> RunBare(int count) {
 
 // One run in this process: prints milliseconds to the table in the page and painted, and rows.
 int RunOnce(const std::string& which, int count) {
+    if (which == kVeltrisk) ConfigureProcessHeap();  // as the program does first
     if (!gtk_init_check(nullptr, nullptr)) return 1;
     const std::optional<Run> run = which == kVeltrisk ? RunVeltrisk(count) : RunBare(count);
     if (!run) return 1;

@@ -1,6 +1,7 @@
 #include "mainwnd/CorvaneDlg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -71,30 +72,50 @@ struct Fill {
     void Put(std::u16string_view text) { at = std::copy(text.begin(), text.end(), at); }
 };
 
-template <typename Sink>
-void PutEscaped(Sink& sink, std::u16string_view text) {
-    std::size_t from = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::u16string_view entity = Entity(text[at]);
-        if (entity.empty()) continue;
-        sink.Put(text.substr(from, at - from));
-        sink.Put(entity);
-        from = at + 1;
+// The text itself where it holds nothing to escape, as nearly every name and url does.
+std::u16string_view Escaped(std::u16string_view text, std::u16string& escaped) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return Entity(c).empty(); }))
+        return text;
+    for (const char16_t c : text) {
+        const std::u16string_view entity = Entity(c);
+        if (entity.empty()) {
+            escaped.push_back(c);
+        } else {
+            escaped.append(entity);
+        }
     }
-    sink.Put(text.substr(from));
+    return escaped;
+}
+
+constexpr std::size_t kRowFields = 6;
+
+// The row format's text around its fields, split once.
+const std::array<std::u16string_view, kRowFields + 1>& RowPieces() {
+    static const auto pieces = [] {
+        std::array<std::u16string_view, kRowFields + 1> split;
+        std::u16string_view rest(kRowFormat);
+        for (std::size_t i = 0; i < kRowFields; ++i) {
+            const std::size_t at = rest.find(u"%s");
+            split[i] = rest.substr(0, at);
+            rest.remove_prefix(at + 2);
+        }
+        split[kRowFields] = rest;
+        return split;
+    }();
+    return pieces;
 }
 
 template <typename Sink>
 void PutRow(Sink& sink, const Bookmark& bookmark) {
-    const std::u16string_view format(kRowFormat);
-    std::size_t from = 0;
-    int field = 0;
-    for (std::size_t at; (at = format.find(u"%s", from)) != std::u16string_view::npos;
-         from = at + 2) {
-        sink.Put(format.substr(from, at - from));
-        PutEscaped(sink, (field++ % 2 == 0 ? bookmark.url : bookmark.name).Str());
+    std::u16string urlText, nameText;
+    const std::u16string_view url = Escaped(bookmark.url.Str(), urlText);
+    const std::u16string_view name = Escaped(bookmark.name.Str(), nameText);
+    const auto& pieces = RowPieces();
+    for (std::size_t i = 0; i < kRowFields; ++i) {
+        sink.Put(pieces[i]);
+        sink.Put(i % 2 == 0 ? url : name);
     }
-    sink.Put(format.substr(from));
+    sink.Put(pieces[kRowFields]);
 }
 
 template <typename Sink>
