@@ -3,8 +3,11 @@
 // frames after the table is in the page). Against it: a bare view, one GtkWindow holding one
 // WebKitWebView in the same configuration, loading the page's final markup (the page's
 // resource with the table the main window builds as the body's first child) to that markup
-// painted. Each run is a fresh process, the two alternating, after one warm-up round, under an
-// X server and a session bus of the benchmark's own.
+// painted; and beside them the same bare view doing what the main window has the engine do:
+// the empty page loaded, then the same table text inserted into its body by the same call
+// (built before the clock starts), which shows the engine's share of the insertion apart from
+// Veltrisk's own. Each run is a fresh process, the three alternating, after one warm-up round,
+// under an X server and a session bus of the benchmark's own.
 // Usage: bench_bookmarks_page [counted runs]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -54,11 +57,16 @@ constexpr int kBareWidth = 1280;
 constexpr int kBareHeight = 805;
 constexpr char kVeltrisk[] = "Veltrisk";
 constexpr char kBare[] = "bare view";
+constexpr char kBareInserted[] = "bare inserts";
+constexpr const char* kPrograms[] = {kVeltrisk, kBare, kBareInserted};
 constexpr char kWorld[] = "veltrisk-bench";
 constexpr char kChannel[] = "benchTable";
 constexpr char kBody[] = "<body>";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char kBlankPage[] = "<!DOCTYPE html><html><body></body></html>";
+// What the main window's document-complete handler has the engine run, in the same world.
+constexpr char kInsertIntoBody[] = "document.body.insertAdjacentHTML(where, html)";
+constexpr char kInsertWorld[] = "veltrisk-bench-insert";
 
 // In a world of the benchmark's own: reports the table's rows once the document is parsed and
 // holds the table, whether it came with the document or was inserted later, then again once
@@ -184,8 +192,8 @@ std::optional<Run> RunVeltrisk(int count) {
 
 // --- The bare view
 
-// The page's resource with the main window's table where it puts it: first in the body.
-std::string FinalMarkup() {
+// The main window's table for the store, as it hands it to the engine.
+std::u16string TableText() {
     CCorvaneDlg dialog;
     std::u16string table;
     CComPtr<IHTMLElement> body;
@@ -194,6 +202,11 @@ std::string FinalMarkup() {
         return true;
     }));
     dialog.BuildBookmarksTable(body);
+    return table;
+}
+
+// The page's resource, and with the table where the main window puts it: first in the body.
+std::string PageMarkup(std::u16string_view table) {
     HRSRC resource =
         FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_HTML_BOOKMARKS), MAKEINTRESOURCEW(RT_HTML));
     const auto* text = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
@@ -207,15 +220,32 @@ std::string FinalMarkup() {
 struct BareRun {
     WebKitWebView* view;
     std::string markup;
+    // For the insertion: the table, handed over once the markup (the empty page) has loaded.
+    GVariant* insertion = nullptr;
     Run run;
-    bool started = false;
+    int loads = 0;
     bool done = false;
 };
 
-// Once the blank start page has loaded and the window settled, the final markup is loaded.
+GVariant* InsertionArguments(std::u16string_view table) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "where", "s", "afterBegin");
+    g_variant_dict_insert(&arguments, "html", "s", WideToUtf8(table).c_str());
+    return g_variant_ref_sink(g_variant_dict_end(&arguments));
+}
+
+// Once the blank start page has loaded and the window settled, the markup is loaded; when
+// that has loaded too, the table is inserted if it is to be.
 void OnBareLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* bare = static_cast<BareRun*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || std::exchange(bare->started, true)) return;
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    if (++bare->loads == 2 && bare->insertion) {
+        webkit_web_view_call_async_javascript_function(bare->view, kInsertIntoBody, -1,
+                                                       bare->insertion, kInsertWorld, nullptr,
+                                                       nullptr, nullptr, nullptr);
+    }
+    if (bare->loads != 1) return;
     g_timeout_add(
         kSettleMs,
         [](gpointer data) {
@@ -227,11 +257,14 @@ void OnBareLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         bare);
 }
 
-std::optional<Run> RunBare(int count) {
+// The bare view loads the final markup, or, inserted, the empty page and then the table.
+std::optional<Run> RunBare(int count, bool inserted) {
     Profile profile(count);
     if (!profile.Written()) return std::nullopt;
-    BareRun bare{nullptr, FinalMarkup(), {}};
+    const std::u16string table = TableText();
+    BareRun bare{nullptr, PageMarkup(inserted ? u"" : table), nullptr, {}};
     if (bare.markup.empty()) return std::nullopt;
+    if (inserted) bare.insertion = InsertionArguments(table);
     if (CanSandboxWebProcesses())
         webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -246,6 +279,7 @@ std::optional<Run> RunBare(int count) {
     const gint64 deadline = g_get_monotonic_time() + kTimeoutMs * G_GINT64_CONSTANT(1000);
     while (!bare.done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
     gtk_widget_destroy(window);
+    if (bare.insertion) g_variant_unref(bare.insertion);
     return bare.run;
 }
 
@@ -255,7 +289,8 @@ std::optional<Run> RunBare(int count) {
 int RunOnce(const std::string& which, int count) {
     if (which == kVeltrisk) ConfigureProcessHeap();  // as the program does first
     if (!gtk_init_check(nullptr, nullptr)) return 1;
-    const std::optional<Run> run = which == kVeltrisk ? RunVeltrisk(count) : RunBare(count);
+    const std::optional<Run> run =
+        which == kVeltrisk ? RunVeltrisk(count) : RunBare(count, which == kBareInserted);
     if (!run) return 1;
     std::printf("%.1f %.1f %d\n", run->insertedMs, run->paintedMs, run->rows);
     return run->paintedMs > 0 ? 0 : 1;
@@ -281,12 +316,12 @@ std::optional<ChildFigures> RunChild(const char* program, const char* which, int
 
 void Compare(const char* program, int count, int runs) {
     Figures figures("Bookmarks page, " + std::to_string(count) +
-                    " bookmarks: the command (Veltrisk) or the load (bare view) to the table "
+                    " bookmarks: the command (Veltrisk) or the load (bare views) to the table "
                     "painted");
-    std::vector<double> inserted[2], painted[2];
+    std::vector<double> inserted[std::size(kPrograms)], painted[std::size(kPrograms)];
     for (int round = 0; round <= runs; ++round) {
         int side = 0;
-        for (const char* which : {kVeltrisk, kBare}) {
+        for (const char* which : kPrograms) {
             const auto child = RunChild(program, which, count);
             if (!child) {
                 figures.Fail(which, "run " + std::to_string(round) + " failed");
@@ -299,8 +334,10 @@ void Compare(const char* program, int count, int runs) {
         }
     }
     figures.Print(kVeltrisk);
-    std::printf("  table in the page, median: %s %.0f ms, %s %.0f ms\n", kVeltrisk,
-                Median(inserted[0]), kBare, Median(inserted[1]));
+    std::printf("  table in the page, median:");
+    for (std::size_t side = 0; side < std::size(kPrograms); ++side)
+        std::printf("%s %s %.0f ms", side ? "," : "", kPrograms[side], Median(inserted[side]));
+    std::printf("\n");
     if (count == kRatioGoalSize) {
         const auto ratio = figures.Ratio(kVeltrisk, kBare, Measure::Time);
         std::printf("  goal painted <= %.2f x %s: %s\n", kRatioGoal, kBare,
