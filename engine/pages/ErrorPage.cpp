@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/control/EngineScripts.h"
 #include "engine/pages/ErrorPageMarkup.h"
 #include "engine/pages/LoadFailure.h"
 #include "platform/com/TextConv.h"
@@ -61,9 +62,11 @@ void CErrorPage::Attach(WebKitWebView* view) {
     g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    m_continueDelay.Watch(GTK_WIDGET(view));
 }
 
 void CErrorPage::Detach() {
+    m_continueDelay.Stop();
     Forget();
     if (m_view) g_signal_handlers_disconnect_by_data(m_view, this);
     m_view = nullptr;
@@ -97,9 +100,12 @@ gboolean CErrorPage::OnTlsErrors(WebKitWebView*, char* uri, GTlsCertificate* cer
     return TRUE;
 }
 
-// Any other load that starts takes the page away, and with it its buttons.
+// Any other load that starts takes the page away, and with it its buttons. The certificate
+// page's wait starts again once it is all there.
 void CErrorPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* page = static_cast<CErrorPage*>(self);
+    if (event == WEBKIT_LOAD_FINISHED && page->m_certificate && !page->m_awaitingOwnLoad)
+        page->m_continueDelay.Arm();
     if (event != WEBKIT_LOAD_STARTED) return;
     if (page->m_awaitingOwnLoad) {
         page->m_awaitingOwnLoad = false;
@@ -119,6 +125,7 @@ void CErrorPage::ShowCertificateError(const std::string& uri, GTlsCertificate* c
     m_certificate.reset(certificate ? G_TLS_CERTIFICATE(g_object_ref(certificate)) : nullptr);
     m_host = HostOf(uri.c_str());
     Load(CertificateErrorMarkup(m_host, SummarizeCertificate(certificate, errors), m_token));
+    m_continueDelay.Arm();
 }
 
 // WebKit's network process now and then ends the load of a site whose certificate it refuses as
@@ -167,7 +174,7 @@ void CErrorPage::Press(const std::u16string& button) {
     WebKitWebView* view = m_view;
     if (button == Utf8ToWide(kRetryButton) && !m_certificate) {
         webkit_web_view_reload(view);
-    } else if (button == Utf8ToWide(kContinueButton) && m_certificate) {
+    } else if (button == Utf8ToWide(kContinueButton) && m_certificate && m_continueDelay.Ready()) {
         webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view),
                                                           m_certificate.get(), m_host.c_str());
         webkit_web_view_reload(view);
@@ -178,4 +185,14 @@ void CErrorPage::Press(const std::u16string& button) {
             webkit_web_view_load_uri(view, "about:blank");
         }
     }
+}
+
+// Run in the engine's world: the page itself has no script, and no other page can reach it.
+void CErrorPage::ShowContinueReady(bool ready) {
+    if (!m_view || !m_certificate || m_awaitingOwnLoad) return;
+    const std::string script = std::string("(b => { if (b) b.disabled = ") +
+                               (ready ? "false" : "true") + "; })(document.getElementById('" +
+                               kContinueButton + "'))";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, kEngineWorld, nullptr, nullptr,
+                                        nullptr, nullptr);
 }

@@ -1,6 +1,8 @@
 // A view's own pages for loads that fail: network errors and untrusted certificates. They are
 // shown in place of the site, under its address, with an origin no web page shares; their buttons
 // answer only a person's click, which the engine's click script reports with the page's token.
+// "Continue" acts only once the page has been in view for a moment, and again after its window
+// regains the focus: a click or key meant for what was there before does not go through.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -10,6 +12,7 @@
 
 #include "engine/GObjectPtr.h"
 #include "engine/pages/CertificateProbe.h"
+#include "engine/permissions/ActivationDelay.h"
 
 class CErrorPage {
 public:
@@ -41,6 +44,8 @@ private:
     void Load(const std::string& markup);
     void Forget();
     void Press(const std::u16string& button);
+    // The page's "Continue" looks as it acts.
+    void ShowContinueReady(bool ready);
 
     WebKitWebView* m_view = nullptr;
     // The page shown, or about to be: its token, the address that failed, and for a certificate
@@ -52,4 +57,5 @@ private:
     // The load of our own page is on its way; the next one to start is it.
     bool m_awaitingOwnLoad = false;
     CCertificateProbe m_probe;
+    CActivationDelay m_continueDelay{[this](bool ready) { ShowContinueReady(ready); }};
 };

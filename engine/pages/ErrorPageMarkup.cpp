@@ -14,9 +14,10 @@ constexpr char kHead[] =
     "padding:.2em .8em .2em 0}td{word-break:break-all;font-family:monospace}"
     "button{font:inherit;padding:.4em 1.2em;margin:1em .8em 0 0}</style>";
 
-std::string Button(const char* id, const std::string& token, const char* label, bool focused) {
+// state: the button's boolean attributes, each with its leading space.
+std::string Button(const char* id, const std::string& token, const char* label, const char* state) {
     return std::string("<button type=button id=") + id + " " + kPageTokenAttribute + "=\"" +
-           HtmlEscaped(token) + "\"" + (focused ? " autofocus" : "") + ">" + label + "</button>";
+           HtmlEscaped(token) + "\"" + state + ">" + label + "</button>";
 }
 
 std::string Row(const char* name, const std::string& value) {
@@ -58,7 +59,7 @@ std::string NetworkErrorMarkup(const std::string& address, const std::string& re
            "<title>Problem loading page</title><main><h1>This page could not be loaded</h1>"
            "<p class=address>" +
            HtmlEscaped(address) + "</p><p>" + HtmlEscaped(reason) + "</p>" +
-           Button(kRetryButton, token, "Try again", true) + "</main>";
+           Button(kRetryButton, token, "Try again", " autofocus") + "</main>";
 }
 
 std::string CertificateErrorMarkup(const std::string& host, const CertificateSummary& certificate,
@@ -77,7 +78,7 @@ std::string CertificateErrorMarkup(const std::string& host, const CertificateSum
            Row("Issuer", certificate.issuer) + Row("Valid from", certificate.validFrom) +
            Row("Valid until", certificate.validUntil) +
            Row("SHA-256 fingerprint", certificate.fingerprint) + "</table>" +
-           Button(kBackButton, token, "Go back", true) +
-           Button(kContinueButton, token, "Continue to this site (not recommended)", false) +
+           Button(kBackButton, token, "Go back", " autofocus") +
+           Button(kContinueButton, token, "Continue to this site (not recommended)", " disabled") +
            "</main>";
 }

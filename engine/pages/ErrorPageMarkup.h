@@ -16,7 +16,7 @@ struct CertificateSummary {
 };
 
 // Element ids of the pages' buttons; each button also carries the page's token as its
-// data-page attribute.
+// data-page attribute. "Continue" comes disabled, until the engine enables it.
 inline constexpr char kBackButton[] = "veltrisk-go-back";
 inline constexpr char kContinueButton[] = "veltrisk-continue";
 inline constexpr char kRetryButton[] = "veltrisk-try-again";

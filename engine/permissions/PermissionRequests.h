@@ -1,6 +1,7 @@
 // What a page asks to use (location, notifications, camera and microphone, the clipboard's
-// contents): asked of the person in a modal question over the page's window, one at a time, and
-// remembered for the site until the program exits. Anything else is refused.
+// contents): asked of the person in a modal question over the page's window, and remembered for
+// the site until the program exits. Anything else is refused. The requests of every window wait
+// in one line, so that the person sees one question at a time and each names its own site.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "engine/GObjectPtr.h"
-#include "platform/win/window/Window.h"
+#include "engine/permissions/PageSite.h"
 
 class CPermissionRequests {
 public:
@@ -24,6 +25,7 @@ public:
 
 private:
     struct Pending {
+        CPermissionRequests* from;
         GObjectPtr<WebKitPermissionRequest> request;
         std::string site;
         // The site as the question names it.
@@ -33,16 +35,17 @@ private:
 
     static gboolean OnPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer self);
-    static LRESULT QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static void OnUnmap(GtkWidget* view, gpointer self);
 
-    // Answers what the person's earlier answers settle, then asks about the next.
-    void AskNext();
-    void OpenQuestion(const Pending& pending);
-    void Answer(bool allow);
-    void CloseQuestion();
+    // Answers what the person's earlier answers settle, then asks about the next in line.
+    static void AskNext();
+    static void Answer(bool allow);
+    // The document that asked is gone, or no longer in view: what it asked is refused unasked.
+    void Withdraw();
+
+    // Every window's requests, in the order they came; the first is the one asked about.
+    static std::deque<Pending>& Line();
 
     WebKitWebView* m_view = nullptr;
-    std::deque<Pending> m_waiting;
-    HWND m_question = nullptr;
-    HWND m_disabledOwner = nullptr;
+    CPageSite m_site;
 };

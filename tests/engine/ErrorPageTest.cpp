@@ -2,11 +2,11 @@
 // a way to try again, untrusted certificates with their details and the person's two ways.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/pages/CertificateProbe.h"
 #include "engine/pages/LoadFailure.h"
+#include "engine/permissions/ActivationDelay.h"
 #include "platform/com/TextConv.h"
 #include "support/MainLoop.h"
 #include "support/TestCertificate.h"
@@ -21,19 +21,6 @@ constexpr char kSite[] = "<title>Site</title><p>the site itself</p>";
 class ErrorPageTest : public BrowserFixture {
 protected:
     std::string PageText() { return Evaluate("document.body.innerText"); }
-
-    // A person's click on the element, with the real pointer.
-    void ClickElement(const std::string& id) {
-        const std::string where = Evaluate("(() => { const r = document.getElementById('" + id +
-                                           "').getBoundingClientRect(); return Math.round(r.x + "
-                                           "r.width / 2) + ' ' + Math.round(r.y + r.height / 2); "
-                                           "})()");
-        int x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(where.c_str(), "%d %d", &x, &y), 2) << where;
-        const POINT origin = ViewOrigin();
-        RunTool("xdotool mousemove " + std::to_string(origin.x + x) + " " +
-                std::to_string(origin.y + y) + " click 1");
-    }
 };
 
 // A refused connection names the address and the reason, under the address itself; "Try again"
@@ -105,6 +92,15 @@ TEST_F(ErrorPageTest, OpenerOfTheSameOriginCannotReachTheErrorPage) {
 
 class CertificateErrorTest : public ErrorPageTest {
 protected:
+    // "Continue" looks ready once it takes a click: a moment after the page appeared.
+    testing::AssertionResult WaitForContinue() {
+        if (RunUntil([&] { return Evaluate(kContinueDisabled) == "false"; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "Continue stays disabled";
+    }
+
+    static constexpr char kContinueDisabled[] =
+        "document.getElementById('veltrisk-continue').disabled";
     TestCertificate made = MakeSelfSignedCertificate("Site <b>&amp; Co</b>");
     TestServer secure{made.certificate.get()};
 };
@@ -137,6 +133,7 @@ TEST_F(CertificateErrorTest, ExplainsAndOnlyAPersonsClickContinuesForThatHost) {
     EXPECT_EQ(secure.CountRequests("/"), 0u);
     EXPECT_EQ(DocumentTitle(), "Security warning");
 
+    ASSERT_TRUE(WaitForContinue());
     ClickElement("veltrisk-continue");
     EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
     EXPECT_EQ(secure.CountRequests("/"), 1u);
@@ -149,6 +146,7 @@ TEST_F(CertificateErrorTest, AnotherNameForTheTrustedServerIsAskedAgain) {
     secure.Handle("/", {200, "text/html", kSite, {}});
     const std::string url = secure.Url("/");
     ASSERT_TRUE(Load(url));
+    ASSERT_TRUE(WaitForContinue());
     ClickElement("veltrisk-continue");
     ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
     const std::string other = "https://localhost:" + url.substr(url.rfind(':') + 1);
@@ -170,6 +168,7 @@ TEST_F(CertificateErrorTest, GoBackReturnsAndAnotherCertificateIsAskedAgain) {
     EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Before"; }));
 
     ASSERT_TRUE(Load(secure.Url("/")));
+    ASSERT_TRUE(WaitForContinue());
     ClickElement("veltrisk-continue");
     ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
 
@@ -199,8 +198,52 @@ TEST_F(CertificateErrorTest, ALoadEndedWithoutAReasonStillExplainsTheCertificate
     EXPECT_EQ(LocationUrl(), url);
     EXPECT_NE(PageText().find(made.fingerprint), std::string::npos);
     EXPECT_EQ(secure.CountRequests("/"), 0u);
+    ASSERT_TRUE(WaitForContinue());
     ClickElement("veltrisk-continue");
     EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+}
+
+// "Continue" takes no click for a moment after the page appears, nor after its window gets the
+// focus back: it looks disabled meanwhile, and a click that reaches it all the same (here the
+// test lifts the look) does not continue. "Go back" acts at once.
+TEST_F(CertificateErrorTest, ContinueWaitsAfterThePageAppearsAndAfterTheWindowRegainsTheFocus) {
+    ASSERT_TRUE(made.certificate);
+    server.Handle("/before", {200, "text/html", "<title>Before</title>before", {}});
+    secure.Handle("/", {200, "text/html", kSite, {}});
+    const std::string url = secure.Url("/");
+    ASSERT_TRUE(Load(server.Url("/before")));
+    const gint64 shown = g_get_monotonic_time();
+    ASSERT_TRUE(Load(url));
+    EXPECT_TRUE(Evaluate(kContinueDisabled) == "true" ||
+                g_get_monotonic_time() - shown >= CActivationDelay::kDelayMs * 1000)
+        << "Continue looked ready as the page appeared";
+    ASSERT_TRUE(WaitForContinue());
+
+    const gint64 refocused = g_get_monotonic_time();
+    Refocus(parent);
+    EXPECT_TRUE(RunUntil([&] { return Evaluate(kContinueDisabled) == "true"; }))
+        << "Continue looked ready after the focus came back";
+    Evaluate(
+        "window.released = false; addEventListener('mouseup', () => { window.released = "
+        "true; }, true); " +
+        std::string(kContinueDisabled) + " = false");
+    ClickElement("veltrisk-continue");
+    ASSERT_TRUE(RunUntil([&] { return Evaluate("window.released") == "true"; }));
+    if (g_get_monotonic_time() - refocused >= CActivationDelay::kDelayMs * 1000)
+        GTEST_SKIP() << "the click came after the wait; the machine is too slow to tell";
+    Evaluate(std::string(kContinueDisabled) + " = true");
+    ASSERT_TRUE(WaitForContinue());
+    EXPECT_EQ(DocumentTitle(), "Security warning");
+    EXPECT_EQ(secure.CountRequests("/"), 0u);
+
+    Refocus(parent);
+    ClickElement("veltrisk-go-back");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Before"; }));
+    ASSERT_TRUE(Load(url));
+    ASSERT_TRUE(WaitForContinue());
+    ClickElement("veltrisk-continue");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "Site"; }));
+    EXPECT_EQ(secure.CountRequests("/"), 1u);
 }
 
 // The probe sees what the engine refuses, names why it got nothing, and once cancelled says

@@ -1,8 +1,12 @@
 // What a page asks to use goes to the person as a modal question naming the site; the answer
 // holds for the site, a "Deny" for everything it asks, and a storm of requests is one question.
+// The requests of all windows wait in one line, one question on screen at a time.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,23 @@ std::string AskForLocation(int times) {
     return script;
 }
 
+constexpr char kAskForNotifications[] =
+    "Notification.requestPermission().then(p => { document.title = p; }); 'asked'";
+
+// A page that asks for the location as it loads and tells its server the outcome.
+const TestResponse kAsksOnLoad{
+    200,
+    "text/html",
+    "<title>Asking</title><script>navigator.geolocation.getCurrentPosition("
+    "() => fetch('/outcome/position'), e => fetch(e.code == e.PERMISSION_DENIED ? "
+    "'/outcome/denied' : '/outcome/error'));</script>",
+    {}};
+
+// The site a question names, as its text begins.
+std::string SiteNamed(const std::string& question) {
+    return question.substr(0, question.find(' '));
+}
+
 }  // namespace
 
 class PermissionTest : public BrowserFixture {
@@ -59,23 +80,73 @@ protected:
         BrowserFixture::TearDown();
     }
 
-    // Each question shown is kept, then answered with the button (IDOK Allow, IDCANCEL Deny),
-    // or with its close box when button is 0.
+    // Each question shown is kept; from now on it is answered with the button (IDOK Allow, once
+    // it takes a click, IDCANCEL Deny), or with its close box when button is 0.
     void AnswerWith(int button) {
         g_onDialog = [this, button](HWND dialog) {
-            questions.push_back(Text(dialog));
-            texts.push_back(Text(GetDlgItem(dialog, kQuestionText)));
-            owners.push_back(IsWindowEnabled(parent) == FALSE);
-            if (button)
-                SendMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
-            else
+            Keep(dialog);
+            if (!button) {
                 PostMessageW(dialog, WM_CLOSE, 0, 0);
+                return;
+            }
+            HWND pressed = GetDlgItem(dialog, button);
+            EXPECT_TRUE(RunUntil([pressed] { return IsWindowEnabled(pressed) != FALSE; }));
+            SendMessageW(pressed, BM_CLICK, 0, 0);
         };
     }
+    // Each question shown is kept and left for the test to answer.
+    void KeepQuestions() {
+        g_onDialog = [this](HWND dialog) { Keep(dialog); };
+    }
+    void Keep(HWND dialog) {
+        shown.push_back(dialog);
+        questions.push_back(Text(dialog));
+        texts.push_back(Text(GetDlgItem(dialog, kQuestionText)));
+        owners.push_back(IsWindowEnabled(parent) == FALSE);
+        onScreen.push_back(QuestionsOnScreen());
+        allowReady.push_back(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE);
+    }
+    // Counted among the windows themselves: a handle kept may since name another window.
+    static int QuestionsOnScreen() {
+        int count = 0;
+        for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
+            const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+            count += gtk_widget_get_visible(GTK_WIDGET(l->data)) && title &&
+                     std::string(title).find(" wants to ") != std::string::npos;
+        }
+        return count;
+    }
 
+    // Another window of the same parent, on a page of that server that asks as it loads.
+    struct AskingWindow {
+        CComPtr<CFakeSite> site;
+        CComPtr<CRecordingSink> sink;
+        Control made;
+        ~AskingWindow() {
+            if (made.control) made.control->Close();
+        }
+    };
+    testing::AssertionResult OpenAsking(TestServer& at, AskingWindow* window) {
+        window->site.Attach(new CFakeSite);
+        window->sink.Attach(new CRecordingSink);
+        auto made = MakeControl(window->site.Get(), window->sink.Get(), &window->made);
+        if (!made) return made;
+        at.Handle("/ask", kAsksOnLoad);
+        if (FAILED(Navigate(window->made.browser, at.Url("/ask"))))
+            return testing::AssertionFailure() << "no navigation";
+        const std::u16string url = Utf8ToWide(at.Url("/ask"));
+        if (!RunUntil([&] { return window->sink->Heard(DISPID_DOCUMENTCOMPLETE, url); }))
+            return testing::AssertionFailure() << "no page at " << at.Url("/ask");
+        return testing::AssertionSuccess();
+    }
+
+    std::vector<HWND> shown;
     std::vector<std::string> questions;
     std::vector<std::string> texts;
     std::vector<bool> owners;
+    // How many questions were on screen as each appeared, and whether "Allow" took a click.
+    std::vector<int> onScreen;
+    std::vector<bool> allowReady;
 };
 
 // The question names the site and what it wants, over a window it holds; "Deny" refuses, and the
@@ -93,7 +164,7 @@ TEST_F(PermissionTest, LocationQuestionNamesTheSiteAndDenyHoldsForTheSite) {
 
     server.Handle("/other", {200, "text/html", "<title>Other page</title>", {}});
     ASSERT_TRUE(Load(server.Url("/other")));
-    Evaluate("Notification.requestPermission().then(p => { document.title = p; }); 'asked'");
+    Evaluate(kAskForNotifications);
     EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "denied"; })) << DocumentTitle();
     EXPECT_EQ(questions.size(), 1u);
 }
@@ -111,12 +182,10 @@ TEST_F(PermissionTest, StormOfRequestsIsOneQuestionAndNoAnswerDenies) {
 // "Allow" holds for that use of the site only: another use is asked about.
 TEST_F(PermissionTest, AllowHoldsForThatUseAndAnotherIsAsked) {
     AnswerWith(IDOK);
-    const char* notify =
-        "Notification.requestPermission().then(p => { document.title = p; }); 'asked'";
-    Evaluate(notify);
+    Evaluate(kAskForNotifications);
     ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "granted"; })) << DocumentTitle();
     Evaluate("document.title = 'again'");
-    Evaluate(notify);
+    Evaluate(kAskForNotifications);
     ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "granted"; })) << DocumentTitle();
     EXPECT_EQ(questions,
               std::vector<std::string>{server.HostAndPort() + " wants to show notifications."});
@@ -136,4 +205,96 @@ TEST_F(PermissionTest, CameraAndMicrophoneAreAskedAbout) {
     EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "NotAllowedError"; })) << DocumentTitle();
     EXPECT_EQ(questions, std::vector<std::string>{server.HostAndPort() +
                                                   " wants to use your camera and microphone."});
+}
+
+// Three windows of three sites ask at once: one question is on screen at a time, each names its
+// own site, and Esc, a click on "Deny" and Enter each answer only the question on screen, at once.
+TEST_F(PermissionTest, QuestionsOfSeveralWindowsComeOneAtATime) {
+    TestServer second, third;
+    KeepQuestions();
+    server.Handle("/ask", kAsksOnLoad);
+    ASSERT_TRUE(Load(server.Url("/ask")));
+    ASSERT_TRUE(RunUntil([&] { return shown.size() == 1; }));
+    AskingWindow b, c;
+    ASSERT_TRUE(OpenAsking(second, &b));
+    ASSERT_TRUE(OpenAsking(third, &c));
+    const std::map<std::string, TestServer*> sites{{server.HostAndPort(), &server},
+                                                   {second.HostAndPort(), &second},
+                                                   {third.HostAndPort(), &third}};
+    const std::function<void(HWND)> answers[] = {
+        [&](HWND) { RunTool("xdotool key Escape"); },
+        [&](HWND question) { ClickWindow(GetDlgItem(question, IDCANCEL)); },
+        [&](HWND) { RunTool("xdotool key Return"); },
+    };
+    std::set<std::string> asked;
+    for (std::size_t i = 0; i < std::size(answers); ++i) {
+        ASSERT_TRUE(RunUntil([&] { return shown.size() > i; })) << "question " << i + 1;
+        EXPECT_EQ(onScreen[i], 1) << questions[i];
+        const std::string site = SiteNamed(questions[i]);
+        ASSERT_TRUE(sites.count(site) && asked.insert(site).second) << questions[i];
+        EXPECT_EQ(questions[i], site + " wants to know your location.");
+        answers[i](shown[i]);
+        EXPECT_TRUE(RunUntil([&] { return sites.at(site)->CountRequests("/outcome/denied") == 1; }))
+            << questions[i];
+        for (const auto& [other, otherServer] : sites) {
+            if (!asked.count(other)) {
+                EXPECT_EQ(otherServer->CountRequests("/outcome/denied"), 0u) << other;
+            }
+        }
+    }
+    EXPECT_EQ(SiteNamed(questions[0]), server.HostAndPort()) << "the first to ask is asked first";
+    EXPECT_EQ(QuestionsOnScreen(), 0);
+    EXPECT_TRUE(IsWindowEnabled(parent));
+}
+
+// A question goes with the document that asked: when its page goes elsewhere, or its window
+// closes, the next in line is asked, and the site's own earlier question counts for nothing.
+TEST_F(PermissionTest, QuestionIsWithdrawnWhenItsPageGoes) {
+    TestServer second;
+    KeepQuestions();
+    Evaluate(AskForLocation(1));
+    ASSERT_TRUE(RunUntil([&] { return shown.size() == 1; }));
+    AskingWindow other;
+    ASSERT_TRUE(OpenAsking(second, &other));
+    server.Handle("/other", {200, "text/html", "<title>Other page</title>", {}});
+    ASSERT_TRUE(Load(server.Url("/other")));
+    ASSERT_TRUE(RunUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(onScreen[1], 1) << "the gone page's question is still there";
+    EXPECT_EQ(questions[1], second.HostAndPort() + " wants to know your location.");
+
+    other.made.control->Close();
+    EXPECT_TRUE(RunUntil([&] { return QuestionsOnScreen() == 0; }))
+        << "the closed window's question";
+    EXPECT_TRUE(IsWindowEnabled(parent));
+
+    AnswerWith(IDCANCEL);
+    Evaluate(AskForLocation(1));
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "denied"; })) << DocumentTitle();
+    ASSERT_EQ(questions.size(), 3u) << "the site was asked again";
+    EXPECT_EQ(questions[2], server.HostAndPort() + " wants to know your location.");
+}
+
+// "Allow" takes no click for a moment after the question appears, nor after its window gets the
+// focus back, so that a click meant for the page cannot allow; then it takes one. The pointer
+// waits over "Allow" and presses only once the wait has started again: the press comes before
+// the wait can end.
+TEST_F(PermissionTest, AllowWaitsAfterTheQuestionAppearsAndAfterItRegainsTheFocus) {
+    KeepQuestions();
+    Evaluate(kAskForNotifications);
+    ASSERT_TRUE(RunUntil([&] { return shown.size() == 1; }));
+    EXPECT_FALSE(allowReady[0]) << "no wait as the question appeared";
+    const HWND question = shown[0];
+    const HWND allow = GetDlgItem(question, IDOK);
+    ASSERT_TRUE(allow);
+    PointAt(allow);
+    Refocus(question);
+    EXPECT_FALSE(IsWindowEnabled(allow)) << "no wait after the focus came back";
+    RunTool("xdotool click 1");
+    FlushInput();
+    EXPECT_EQ(QuestionsOnScreen(), 1) << "the click was taken";
+    EXPECT_EQ(DocumentTitle(), "Asking");
+
+    ASSERT_TRUE(RunUntil([&] { return IsWindowEnabled(allow) != FALSE; }));
+    RunTool("xdotool click 1");
+    EXPECT_TRUE(RunUntil([&] { return DocumentTitle() == "granted"; })) << DocumentTitle();
 }

@@ -261,7 +261,8 @@ TEST_F(EngineServicesTest, AllowedSiteNotifiesThroughTheDesktop) {
     SaveScreenShot("program-notification-question");
     ASSERT_FALSE(question.empty()) << "no question";
     EXPECT_TRUE(desktop.Shown().empty());
-    // "Allow", left of the default "Deny" at the question's foot.
+    // "Allow", left of the default "Deny" at the question's foot. It takes a click only a second
+    // after the question appeared: the person clicks again until it does.
     const std::string size = ProgramProcess::Xdotool("getwindowgeometry " + question);
     int width = 0, height = 0;
     const std::size_t at = size.find("Geometry: ");
@@ -269,8 +270,14 @@ TEST_F(EngineServicesTest, AllowedSiteNotifiesThroughTheDesktop) {
     ASSERT_EQ(std::sscanf(size.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << size;
     ProgramProcess::Xdotool("mousemove --window " + question + " " +
                             std::to_string(width * 135 / 226) + " " +
-                            std::to_string(height * 69 / 84) + " click 1");
-    ASSERT_TRUE(Reached("/answer/granted")) << "Allow was not taken";
+                            std::to_string(height * 69 / 84));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            ProgramProcess::Xdotool("click 1");
+            return RunUntil([&] { return server.CountRequests("/answer/granted") == 1; }, 300);
+        },
+        kPageBound))
+        << "Allow was not taken";
     EXPECT_TRUE(Reached("/notified"));
     ASSERT_TRUE(RunUntil([&] { return !desktop.Shown().empty(); }));
     EXPECT_EQ(desktop.Shown()[0].summary, "Meeting at 10");

@@ -237,7 +237,9 @@ TEST_F(ProgramTest, PageOpensAPopupWhereItAskedAndClosesIt) {
 }
 
 // A site whose certificate signs itself is explained on the program's own page; the person's
-// Tab to "Continue" and Enter load it, a page's script could not.
+// Tab to "Continue" and Enter load it, a page's script could not. Continue takes keys only a
+// second after the page appeared: until then Tab passes it by, and Enter may reach the address
+// box, which loads the page again; the person tries again a moment later.
 TEST_F(ProgramTest, SelfSignedSiteIsExplainedAndThePersonMayContinue) {
     const TestCertificate made = MakeSelfSignedCertificate("127.0.0.1");
     ASSERT_TRUE(made.certificate);
@@ -256,10 +258,13 @@ TEST_F(ProgramTest, SelfSignedSiteIsExplainedAndThePersonMayContinue) {
     Screenshot("program-certificate-error");
     EXPECT_EQ(secure.CountRequests("/"), 0u);
     // Into the page, past "Go back" to "Continue".
-    ProgramProcess::Xdotool("mousemove --window " + window + " 8 " + std::to_string(top + 8) +
-                            " click 1");
-    ProgramProcess::Xdotool("key --clearmodifiers Tab Tab Return");
-    EXPECT_TRUE(RunUntil([&] { return secure.CountRequests("/") == 1; }, kPageBound));
+    const auto tryContinue = [&] {
+        ProgramProcess::Xdotool("mousemove --window " + window + " 8 " + std::to_string(top + 8) +
+                                " click 1");
+        ProgramProcess::Xdotool("key --clearmodifiers Tab Tab Return");
+        return RunUntil([&] { return secure.CountRequests("/") == 1; }, 1500);
+    };
+    EXPECT_TRUE(RunUntil(tryContinue, kPageBound));
     EXPECT_TRUE(RunUntil([&] { return pageColour() == "34,170,102"; }, kPageBound)) << pageColour();
 }
 
@@ -320,11 +325,23 @@ TEST_F(ProgramTest, PageFillsTheScreenOnAClickAndEscLeaves) {
                             std::to_string(PageTop(window) + 100) + " click 1");
     EXPECT_TRUE(
         RunUntil([&] { return server.CountRequests("/size/full/1280x1024") > 0; }, kPageBound));
+    // A notice names the site and the way out, over the full-screen page.
+    const std::string notice = ProgramProcess::FindWindow("is now full screen");
+    ASSERT_FALSE(notice.empty()) << "no notice";
+    EXPECT_EQ(ProgramProcess::Xdotool("getwindowname " + notice),
+              server.HostAndPort() + " is now full screen. Press Esc to leave.\n");
+    const Geometry n = WindowGeometry(notice);
+    EXPECT_TRUE(RunUntil([&] { return ScreenColour(n.x + 3, n.y + 3) == "32,32,32"; }, kPageBound))
+        << "the notice is not on top: " << ScreenColour(n.x + 3, n.y + 3);
     Screenshot("program-full-screen");
     const std::size_t before = server.CountRequests(normal);
     ProgramProcess::Xdotool("key --clearmodifiers Escape");
     EXPECT_TRUE(RunUntil([&] { return server.CountRequests(normal) > before; }, kPageBound))
         << "not back to " << normal;
+    EXPECT_TRUE(RunUntil(
+        [] { return ProgramProcess::Xdotool("search --onlyvisible --name 'full screen'").empty(); },
+        kPageBound))
+        << "the notice outlived full screen";
 }
 
 // A file input opens the desktop's file chooser over the page's window on a person's click, for
