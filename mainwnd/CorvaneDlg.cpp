@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ constexpr DWORD kRebarStyle =
 constexpr DWORD kAddressBoxStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN;
 // The edit field's extra style bits have no meaning as an extended style; they are kept.
 constexpr DWORD kAddressEditExStyle = 0x00800000;
+// Keys that put the focus in the address box with its text selected, wherever the focus was, as
+// in other browsers and the Windows shell: Ctrl+L, Alt+D, F6.
+struct AddressBoxKey {
+    UINT message;
+    WPARAM key;
+    bool control;
+};
+constexpr AddressBoxKey kAddressBoxKeys[] = {
+    {WM_KEYDOWN, 'L', true},
+    {WM_SYSKEYDOWN, 'D', false},
+    {WM_KEYDOWN, VK_F6, false},
+};
 constexpr WCHAR kControlPanelModule[] = u"Shell32.dll";
 constexpr char kControlPanelRunner[] = "Control_RunDLLW";
 constexpr WCHAR kInternetOptionsApplet[] = u"inetcpl.cpl,,0";
@@ -131,6 +144,15 @@ void ReportRefusal(CCorvaneAppConfig& store) {
     if (!text.IsEmpty()) AfxMessageBox(text, MB_OK);
 }
 
+bool IsAddressBoxKey(const MSG& msg) {
+    if (GetKeyState(VK_SHIFT) < 0) return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    return std::any_of(
+        std::begin(kAddressBoxKeys), std::end(kAddressBoxKeys), [&](const AddressBoxKey& k) {
+            return k.message == msg.message && k.key == msg.wParam && k.control == control;
+        });
+}
+
 CString AttributeText(IHTMLElement* element, LPCWSTR name) {
     CString text;
     BSTR attribute = SysAllocString(name);
@@ -196,6 +218,12 @@ HWND CCorvaneDlg::AddressEdit() const {
 }
 
 BOOL CCorvaneDlg::PreTranslateMessage(MSG* msg) {
+    if (IsAddressBoxKey(*msg)) {
+        const HWND edit = AddressEdit();
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return TRUE;
+    }
     if (msg->message != WM_KEYDOWN) return CDHtmlDialog::PreTranslateMessage(msg);
     if (GetFocus() == AddressEdit()) {
         if (msg->wParam == VK_RETURN) {

@@ -16,16 +16,9 @@ namespace {
 constexpr DWORD kControlStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr LONG kMinZoomPercent = 10;
 constexpr LONG kMaxZoomPercent = 1000;
-constexpr double kBaseDpi = 96.0;
 
 std::u16string FromUtf8(const char* text) {
     return Utf8ToWide(text ? text : "");
-}
-
-// WebKitGTK already scales pages by the screen's dpi / 96; GDK reports -1 for the default 96.
-double ScreenDpi(GtkWidget* widget) {
-    const gdouble dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
-    return dpi > 0 ? dpi : kBaseDpi;
 }
 
 }  // namespace
@@ -347,10 +340,7 @@ HRESULT CWebBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT, VARIANT* pvaIn, VARIA
         pvaIn->lVal > kMaxZoomPercent) {
         return E_INVALIDARG;
     }
-    if (!m_view) return E_FAIL;
-    const double dpi = ScreenDpi(GTK_WIDGET(m_view.get()));
-    webkit_web_view_set_zoom_level(m_view.get(), pvaIn->lVal / 100.0 * kBaseDpi / dpi);
-    return S_OK;
+    return m_keys.Zoom().SetHostPercent(pvaIn->lVal) ? S_OK : E_FAIL;
 }
 
 // The page's leave-page question, answered into a VT_BOOL: true when the page may be left. The

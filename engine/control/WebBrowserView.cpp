@@ -216,8 +216,6 @@ gboolean CWebBrowser::OnContextMenu(WebKitWebView* view, WebKitContextMenu*, Gdk
 }
 
 gboolean CWebBrowser::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-    const WPARAM key = VirtualKeyFromGdk(event->keyval);
-    if (!key) return FALSE;
     auto* browser = static_cast<CWebBrowser*>(self);
     if (event->time == browser->m_offeredKeyTime &&
         event->hardware_keycode == browser->m_offeredKeyCode) {
@@ -226,8 +224,13 @@ gboolean CWebBrowser::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) 
     browser->m_offeredKeyTime = event->time;
     browser->m_offeredKeyCode = event->hardware_keycode;
     const CallbackScope scope(browser);
-    const MSG msg{browser->m_window, WM_KEYDOWN, key, 0, event->time, {0, 0}};
-    return browser->m_site.TranslateAccelerator(msg) || browser->m_keys.BeforePage(event);
+    // A key without a virtual-key code (plus, minus) is none of the host's, but may be the
+    // control's own.
+    if (const WPARAM key = VirtualKeyFromGdk(event->keyval)) {
+        const MSG msg{browser->m_window, WM_KEYDOWN, key, 0, event->time, {0, 0}};
+        if (browser->m_site.TranslateAccelerator(msg)) return TRUE;
+    }
+    return browser->m_keys.BeforePage(event);
 }
 
 // window.external calls arrive as a prompt carrying the engine's marker; any other prompt is

@@ -1,11 +1,12 @@
-// The control's own keys and mouse buttons in a page: reload, back and forward, find, print. A key
-// goes to the host first, then to the page; what both leave alone comes here. Backspace is
-// none of them: it edits, and never leaves the page with the person's typing.
+// The control's own keys and mouse buttons in a page: reload, stop, back and forward, find, print,
+// zoom. A key goes to the host first, then to the page; what both leave alone comes here.
+// Backspace is none of them: it edits, and never leaves the page with the person's typing.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include "engine/find/FindBar.h"
+#include "engine/keys/PageZoom.h"
 #include "engine/print/PagePrinter.h"
 #include "platform/win/window/Window.h"
 
@@ -20,28 +21,37 @@ public:
     void Attach(WebKitWebView* view, HWND window);
     // Safe to call when already detached.
     void Detach();
-    // A key before the page has it: true when the page may not keep it, and it was carried out.
+    // A key before the page has it: true when it was carried out and the page does not get it.
     bool BeforePage(const GdkEventKey* key);
+    CPageZoom& Zoom() { return m_zoom; }
 
     enum class Command {
         Reload,
         ReloadFromServer,
+        Stop,
         Back,
         Forward,
         Find,
         FindNext,
         FindPrevious,
-        Print
+        Print,
+        ZoomIn,
+        ZoomOut,
+        ZoomToHost
     };
 
 private:
     // A key the page left alone, which WebKit hands back to GTK.
     static gboolean OnKeyLeftByPage(GtkWidget* view, GdkEventKey* event, gpointer self);
     static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+    static gboolean OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self);
 
     void Run(Command command);
 
     WebKitWebView* m_view = nullptr;
     CFindBar m_findBar;
     CPagePrinter m_printer;
+    CPageZoom m_zoom;
+    // A touchpad's wheel comes in fractions of a notch.
+    double m_wheelNotches = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/win/window/Messages.h"
 #include "res/ProgramResources.h"
 #include "res/ResourceIds.h"
+#include "support/AccessibleLabel.h"
 #include "support/MainLoop.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/Screenshot.h"
@@ -113,6 +114,25 @@ TEST_F(BookmarkDlgTest, RefusesWhatCannotBeStoredAndStaysOpen) {
     EXPECT_EQ(seen.openAfterStep, (std::vector<bool>{true, true, true, true, true, false}));
     EXPECT_EQ(dialog.m_strName.Str(), u"  ");
     EXPECT_EQ(dialog.m_strUrl.Str(), u" ");
+}
+
+// A screen reader says "Bookmark name, edit, Docs": each field is named after the label on its
+// line, without the colon and spaces.
+TEST_F(BookmarkDlgTest, FieldsAreNamedAfterTheirLabelsForScreenReaders) {
+    CBookmarkDlg dialog(u"Add bookmark?", u"Docs", u"http://docs.example/");
+    AccessibleLabel name, url;
+    g_onShown = [&](HWND window) {
+        name = AccessibleLabelOf(GetWindowWidget(GetDlgItem(window, IDC_BOOKMARK_NAME)));
+        url = AccessibleLabelOf(GetWindowWidget(GetDlgItem(window, IDC_BOOKMARK_URL)));
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(name.name, "Bookmark name");
+    EXPECT_EQ(name.labelledBy, "Bookmark name : ");
+    EXPECT_TRUE(name.labelPointsBack);
+    EXPECT_EQ(url.name, "Bookmark url");
+    EXPECT_EQ(url.labelledBy, "Bookmark url : ");
+    EXPECT_TRUE(url.labelPointsBack);
 }
 
 TEST_F(BookmarkDlgTest, CancelWithEmptyEditsAsksNothing) {

@@ -14,6 +14,7 @@
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
+#include "support/AccessibleLabel.h"
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 
@@ -237,6 +238,28 @@ TEST_F(LoginTest, NoHalfAnswerWhenABufferCannotBeAllocated) {
         for (void* block : answer.log.allocated)
             EXPECT_EQ(std::count(answer.log.freed.begin(), answer.log.freed.end(), block), 1);
     }
+}
+
+// A screen reader hears "Username, edit" and "Password, edit"; the introduction labels nothing.
+TEST_F(LoginTest, FieldsAreNamedAfterTheirLabelsForScreenReaders) {
+    AccessibleLabel user, password;
+    g_onLoginShown = [&](HWND dialog) {
+        user = AccessibleLabelOf(Widget(dialog, IDC_USERNAME));
+        password = AccessibleLabelOf(Widget(dialog, IDC_PASSWORD));
+        Close(dialog, Press::Cancel);
+    };
+    Watchdog watchdog;
+    LPWSTR userSlot = nullptr;
+    LPWSTR passwordSlot = nullptr;
+    EXPECT_EQ(m_site->Authenticate(nullptr, &userSlot, &passwordSlot), E_FAIL);
+    g_onLoginShown = nullptr;
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(user.name, "Username");
+    EXPECT_EQ(user.labelledBy, "Username : ");
+    EXPECT_TRUE(user.labelPointsBack);
+    EXPECT_EQ(password.name, "Password");
+    EXPECT_EQ(password.labelledBy, "Password : ");
+    EXPECT_TRUE(password.labelPointsBack);
 }
 
 TEST_F(LoginTest, MissingSlotsAreRefusedWithoutAPrompt) {

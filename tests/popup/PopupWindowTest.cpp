@@ -243,6 +243,30 @@ TEST_F(PopupWindowTest, OpensWhereAndAsLargeAsThePageAskedOwnedByItsOpener) {
     });
 }
 
+// The zoom keys work in a pop-up as in the main window; Ctrl+0 goes back to the display's zoom.
+TEST_F(PopupWindowTest, ZoomKeysStepAPopupsPageAndCtrlZeroTakesItBack) {
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg, OpenScript(kFeatures));
+        const HWND popup = ShownPopup(0);
+        ASSERT_TRUE(popup);
+        WebKitWebView* view = PopupWatcher::View(popup);
+        gtk_widget_grab_focus(GTK_WIDGET(view));
+        ASSERT_TRUE(RunUntil([&] {
+            return gtk_window_is_active(GTK_WINDOW(GetWindowWidget(popup))) &&
+                   gtk_widget_has_focus(GTK_WIDGET(view));
+        }));
+        const auto innerWidth = [&] {
+            return std::atoi(Evaluate(view, "String(innerWidth)").c_str());
+        };
+        ASSERT_EQ(innerWidth(), 420);
+        PressKey("ctrl+plus");
+        // 110 %: 420 / 1.1, however WebKit rounds it.
+        EXPECT_TRUE(RunUntil([&] { return std::abs(innerWidth() - 382) <= 1; })) << innerWidth();
+        PressKey("ctrl+0");
+        EXPECT_TRUE(RunUntil([&] { return innerWidth() == 420; })) << innerWidth();
+    });
+}
+
 // A 3D transform and a backdrop filter, in a pop-up and in the main window.
 TEST_F(PopupWindowTest, PagesAreDrawnAsTheBareEngineDrawsThem) {
     server.Handle("/drawing", {200, "text/html", kDrawing, {}});

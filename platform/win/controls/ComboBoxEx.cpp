@@ -62,18 +62,6 @@ void OnItemPicked(GtkComboBox* combo, gpointer) {
         gtk_widget_grab_focus(gtk_bin_get_child(GTK_BIN(combo)));
 }
 
-GtkWidget* CreateComboBoxEx(Window* window, LPCWSTR) {
-    GtkWidget* combo = gtk_combo_box_text_new_with_entry();
-    g_signal_connect(combo, "changed", G_CALLBACK(OnItemPicked), nullptr);
-    auto* edit = new Window;
-    edit->cls = &kEditClass;
-    edit->parent = window;
-    edit->style = WS_CHILD | WS_VISIBLE;
-    edit->ownsWidget = false;
-    window->controlData = edit;
-    return combo;
-}
-
 // The edit record joins the window system on first use; until then the combo box owns it.
 HWND EditControl(Window* window) {
     if (auto* edit = static_cast<Window*>(window->controlData)) {
@@ -81,6 +69,40 @@ HWND EditControl(Window* window) {
         AttachWidget(edit, gtk_bin_get_child(GTK_BIN(window->widget)));
     }
     return window->children.empty() ? nullptr : window->children.front();
+}
+
+// A link or text dropped on the edit field is an address given whole, as in other browsers: it
+// replaces the text and is confirmed at once, through the Enter a person would press. Text
+// dragged within the field moves as GTK moves it.
+void OnDropped(GtkWidget* entry, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
+               guint, guint time, gpointer data) {
+    if (gtk_drag_get_source_widget(context) == entry) return;
+    g_autofree char* text = reinterpret_cast<char*>(gtk_selection_data_get_text(selection));
+    if (!text || !*g_strstrip(text)) return;
+    g_signal_stop_emission_by_name(entry, "drag-data-received");
+    gtk_drag_finish(context, TRUE, FALSE, time);
+    gtk_entry_set_text(GTK_ENTRY(entry), text);
+    Window* window = LiveWindow(static_cast<Window*>(data));
+    HWND edit = window ? EditControl(window) : nullptr;
+    if (!edit) return;
+    SetFocus(edit);
+    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, time, {0, 0}};
+    FilterMessage(&enter);
+}
+
+GtkWidget* CreateComboBoxEx(Window* window, LPCWSTR) {
+    GtkWidget* combo = gtk_combo_box_text_new_with_entry();
+    g_signal_connect(combo, "changed", G_CALLBACK(OnItemPicked), nullptr);
+    // Before the entry's own handler, which inserts the text where it was dropped.
+    g_signal_connect(gtk_bin_get_child(GTK_BIN(combo)), "drag-data-received", G_CALLBACK(OnDropped),
+                     window);
+    auto* edit = new Window;
+    edit->cls = &kEditClass;
+    edit->parent = window;
+    edit->style = WS_CHILD | WS_VISIBLE;
+    edit->ownsWidget = false;
+    window->controlData = edit;
+    return combo;
 }
 
 LRESULT ComboBoxExProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

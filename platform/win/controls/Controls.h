@@ -13,3 +13,6 @@ extern const WindowClass kWidgetHostClass;
 // WM_GETTEXT, WM_GETTEXTLENGTH and WM_SETTEXT over a widget's own text.
 LRESULT HandleTextMessage(Window* window, UINT message, WPARAM wParam, LPARAM lParam,
                           std::string (*get)(GtkWidget*), void (*set)(GtkWidget*, const char*));
+
+// Names field after label for the accessibility layer, and relates the two both ways.
+void NameAfterLabel(GtkWidget* label, GtkWidget* field);

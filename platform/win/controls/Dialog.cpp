@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/com/TextConv.h"
-#include "platform/win/window/WindowRecord.h"
+#include "platform/win/controls/Controls.h"
 
 namespace {
 
@@ -87,16 +87,39 @@ void SizeTopLevel(Window* window, const RECT& frame) {
                             area.y + area.height - window->clientSize.cy - menuHeight));
 }
 
+// The static text a field is read with: on the field's line, to its left, the nearest. (Taking
+// the static text just before the field in the template would name a form's first field after
+// the last label where a template lists its labels first.)
+const DialogControl* LabelOf(const DialogTemplate* dialog, const DialogControl& field) {
+    const DialogControl* label = nullptr;
+    for (std::size_t i = 0; i < dialog->controlCount; ++i) {
+        const DialogControl& c = dialog->controls[i];
+        const bool onTheLine = c.y < field.y + field.cy && field.y < c.y + c.cy;
+        if (c.cls == ControlClass::Static && onTheLine && c.x < field.x &&
+            (!label || c.x > label->x))
+            label = &c;
+    }
+    return label;
+}
+
 void CreateTemplateControls(Window* window, const DialogTemplate* dialog) {
     static constexpr LPCWSTR kClassNames[] = {WC_BUTTONW, WC_EDITW, WC_STATICW};
+    std::vector<HWND> controls(dialog->controlCount);
     for (std::size_t i = 0; i < dialog->controlCount; ++i) {
         const DialogControl& c = dialog->controls[i];
         const RECT r = ToPixels(window->baseUnits, c.x, c.y, c.cx, c.cy);
-        HWND control =
+        controls[i] =
             CreateWindowExW(c.exStyle, kClassNames[static_cast<int>(c.cls)], c.text,
                             c.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
                             window, static_cast<UINT>(c.id), nullptr, nullptr);
-        if (control && (dialog->style & DS_SETFONT)) ApplyDialogFont(control->widget, dialog);
+        if (controls[i] && (dialog->style & DS_SETFONT))
+            ApplyDialogFont(controls[i]->widget, dialog);
+    }
+    for (std::size_t i = 0; i < dialog->controlCount; ++i) {
+        if (dialog->controls[i].cls != ControlClass::Edit || !controls[i]) continue;
+        const DialogControl* label = LabelOf(dialog, dialog->controls[i]);
+        const HWND labelWindow = label ? controls[label - dialog->controls] : nullptr;
+        if (labelWindow) NameAfterLabel(labelWindow->widget, controls[i]->widget);
     }
 }
 

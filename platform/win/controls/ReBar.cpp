@@ -35,13 +35,15 @@ GtkWidget* CreateReBar(Window*, LPCWSTR) {
 // The child leaves its parent's client area for the band, which lays it out from now on.
 LRESULT InsertBand(Window* rebar, const REBARBANDINFOW* band) {
     if (!band) return FALSE;
+    GtkWidget* label = nullptr;
     if ((band->fMask & RBBIM_TEXT) && band->lpText && *band->lpText) {
-        GtkWidget* label = gtk_label_new(WideToUtf8(band->lpText).c_str());
+        label = gtk_label_new(WideToUtf8(band->lpText).c_str());
         gtk_box_pack_start(GTK_BOX(rebar->widget), label, FALSE, FALSE, 0);
         gtk_widget_show(label);
     }
     Window* child = (band->fMask & RBBIM_CHILD) ? LiveWindow(band->hwndChild) : nullptr;
     if (!child) return TRUE;
+    if (label) NameAfterLabel(label, child->widget);
     g_object_ref(child->widget);
     if (GtkWidget* old = gtk_widget_get_parent(child->widget))
         gtk_container_remove(GTK_CONTAINER(old), child->widget);

@@ -60,7 +60,10 @@ LRESULT ButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return 0;
 }
 LRESULT EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return HandleTextMessage(w, m, wp, lp, EntryText, SetEntryText);
+    if (m != EM_SETSEL) return HandleTextMessage(w, m, wp, lp, EntryText, SetEntryText);
+    // GTK, too, takes an end of -1 for the end of the text.
+    gtk_editable_select_region(GTK_EDITABLE(w->widget), static_cast<int>(wp), static_cast<int>(lp));
+    return 0;
 }
 LRESULT StaticProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return HandleTextMessage(w, m, wp, lp, LabelText, SetLabelText);

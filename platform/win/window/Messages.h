@@ -22,6 +22,7 @@ constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_USER = 0x0400;
@@ -35,7 +36,14 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_F6 = 0x75;
+
+// An edit field's selection: EM_SETSEL with 0 and -1 selects all of it.
+constexpr UINT EM_SETSEL = 0x00B1;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -111,10 +111,29 @@ void OnUnmap(GtkWidget*, gpointer data) {
     SettleAskedChanges(static_cast<Window*>(data), std::nullopt);
 }
 
+struct ModifierMapping {
+    int vk;
+    GdkModifierType mask;
+};
+
+constexpr ModifierMapping kModifierMap[] = {
+    {VK_SHIFT, GDK_SHIFT_MASK},
+    {VK_CONTROL, GDK_CONTROL_MASK},
+    {VK_MENU, GDK_MOD1_MASK},
+};
+
+// A key pressed with Alt, and without Ctrl (which makes Alt the AltGr of a layout), is a system
+// key, as on Windows.
+UINT KeyMessage(const GdkEventKey* event) {
+    const bool alt = event->state & GDK_MOD1_MASK;
+    const bool control = event->state & GDK_CONTROL_MASK;
+    return alt && !control ? WM_SYSKEYDOWN : WM_KEYDOWN;
+}
+
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     HWND focus = GetFocus();
     MSG msg{focus ? focus : static_cast<Window*>(data),
-            WM_KEYDOWN,
+            KeyMessage(event),
             VirtualKeyFromGdk(event->keyval),
             0,
             event->time,
@@ -139,6 +158,14 @@ WPARAM VirtualKeyFromGdk(guint keyval) {
     const guint upper = gdk_keyval_to_upper(keyval);
     if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) return upper;
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + (keyval - GDK_KEY_F1);
+    return 0;
+}
+
+SHORT GetKeyState(int virtualKey) {
+    GdkModifierType state{};
+    if (!gtk_get_current_event_state(&state)) return 0;
+    for (const ModifierMapping& m : kModifierMap)
+        if (m.vk == virtualKey) return (state & m.mask) ? static_cast<SHORT>(0x8000) : 0;
     return 0;
 }
 

@@ -85,6 +85,9 @@ BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 
 HWND GetFocus();
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) was down at the key or click being
+// handled: the high bit set when it was.
+SHORT GetKeyState(int virtualKey);
 HWND SetFocus(HWND window);
 HWND SetActiveWindow(HWND window);
 // The most recently active top-level window among owner and the windows it owns.
