@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/control/AskingPage.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 #include "platform/win/resources/DialogTemplate.h"
@@ -154,7 +155,11 @@ gboolean CPermissionRequests::OnPermissionRequest(WebKitWebView* view,
 void CPermissionRequests::AskNext() {
     while (!m_waiting.empty()) {
         const Pending& next = m_waiting.front();
-        const std::optional<bool> answered = Answered(next.site, next.use);
+        // A Deny holds for the page's pop-ups too, whatever their site.
+        const std::optional<bool> answered =
+            CAskingPage(m_view).Declined(CAskingPage::Question::Permission)
+                ? std::optional<bool>(false)
+                : Answered(next.site, next.use);
         if (!answered) {
             OpenQuestion(next);
             return;
@@ -211,6 +216,7 @@ void CPermissionRequests::Answer(bool allow) {
         site.allowed.insert(answered.use);
     } else {
         site.denied = true;
+        CAskingPage(m_view).Decline(CAskingPage::Question::Permission);
     }
     Settle(answered.request.get(), allow);
     AskNext();
