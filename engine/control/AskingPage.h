@@ -1,31 +1,38 @@
-// The page a question to the person comes from: a view and the top-level document it showed.
-// Once the person turns down one kind of question (where to save a download, a password), the
-// same document is not asked that kind again; a new document, or an address the host sends the
-// view to, is asked afresh.
+// The page a question to the person comes from, together with every window it opened and the
+// windows those opened. Once the person turns down one kind of question (where to save a
+// download, a password, printing, what the page wants to use), none of these windows is asked
+// that kind again, whatever it loads or reloads, until the host sends it to an address: a page
+// cannot ask again by reloading itself or through a pop-up.
 #pragma once
 
 #include <webkit2/webkit2.h>
+
+#include <memory>
 
 #include "engine/GObjectPtr.h"
 
 class CAskingPage {
 public:
-    enum class Question : unsigned { Download = 1, Credentials = 2 };
+    enum class Question : unsigned { Download = 1, Credentials = 2, Print = 4, Permission = 8 };
 
-    // The document view shows now; a null view stands for the program itself, never refused.
+    // The page view belongs to now; a null view stands for the program itself, never refused.
     explicit CAskingPage(WebKitWebView* view);
 
-    // view commits a new document, or the host sends it to an address.
-    static void NewDocument(WebKitWebView* view);
+    // view was opened by opener's page, and belongs to it from now on.
+    static void Opened(WebKitWebView* view, WebKitWebView* opener);
+    // The host sends view to an address: a page of its own begins there, asked afresh, while
+    // the windows it opened stay with the page they came from.
+    static void SentElsewhere(WebKitWebView* view);
 
     WebKitWebView* View() const { return m_view.get(); }
-    // The same view showing the same document.
+    // The same page, whichever of its windows asks.
     bool Is(const CAskingPage& other) const;
-    // Whether the person turned down this kind of question of the document, while it is shown.
+    // Whether the person turned down this kind of question of the page.
     bool Declined(Question question) const;
     void Decline(Question question) const;
 
 private:
     GObjectPtr<WebKitWebView> m_view;
-    unsigned m_document = 0;
+    // The kinds turned down, shared by the page's windows.
+    std::shared_ptr<unsigned> m_declined;
 };

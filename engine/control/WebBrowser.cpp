@@ -123,7 +123,7 @@ HRESULT CWebBrowser::Navigate(BSTR URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) 
     if (!m_view) return E_FAIL;
     // The host's own navigation is asked its questions afresh, even one that ends as a download
     // and never replaces the document.
-    CAskingPage::NewDocument(m_view.get());
+    CAskingPage::SentElsewhere(m_view.get());
     m_watch.Load(FixUpAddress(WideToUtf8({URL, SysStringLen(URL)})));
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // and WebKit gets the view of the control behind the window the host hands back.
 #include <utility>
 
+#include "engine/control/AskingPage.h"
 #include "engine/control/EventArguments.h"
 #include "engine/control/PendingWindow.h"
 #include "engine/control/WebBrowser.h"
@@ -37,6 +38,8 @@ GtkWidget* CWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* ac
     if (FAILED(window->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browserWindow))))
         return nullptr;
     CPendingWindow::Watch(control->m_view.get(), browserWindow);
+    // What the person turned down for the opener's page holds in every window it opens.
+    CAskingPage::Opened(control->m_view.get(), view);
     return GTK_WIDGET(control->m_view.get());
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/control/AskingPage.h"
 #include "engine/control/EngineScripts.h"
 #include "engine/control/EventArguments.h"
 #include "engine/control/FrameDispatch.h"
@@ -171,7 +170,6 @@ void CWebBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
                 browser->AnnounceNavigation(webkit_web_view_get_uri(view));
             }
             if (!browser->m_view) break;
-            CAskingPage::NewDocument(view);
             browser->m_completion.Committed(webkit_web_view_get_uri(view));
             browser->m_readyState = READYSTATE_INTERACTIVE;
             browser->m_external.Reset();

@@ -1,6 +1,7 @@
 // Downloads take turns to ask where to save them: one save dialog at a time, a few downloads of
-// each page waiting behind it, and none more from a page whose question the person declined (for
-// as long as it shows the same document). A page cannot ask faster than a person answers.
+// each page (with the windows it opened) waiting behind it, and none more from a page whose
+// question the person declined. A page cannot ask faster than a person answers, not even
+// through pop-ups.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/control/AskingPage.h"
 #include "engine/permissions/PermissionQuestion.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
@@ -122,7 +123,11 @@ void CPermissionRequests::OnUnmap(GtkWidget*, gpointer self) {
 void CPermissionRequests::AskNext() {
     while (!Line().empty()) {
         const Pending& next = Line().front();
-        const std::optional<bool> answered = Answered(next.site, next.use);
+        // A Deny holds for the page's pop-ups too, whatever their site.
+        const std::optional<bool> answered =
+            CAskingPage(next.from->m_view).Declined(CAskingPage::Question::Permission)
+                ? std::optional<bool>(false)
+                : Answered(next.site, next.use);
         if (!answered) {
             const std::u16string question = Utf8ToWide(next.shown + " wants to " + next.use + ".");
             if (!Question().Open(GetWidgetWindow(GTK_WIDGET(next.from->m_view)), question, Answer))
@@ -143,6 +148,7 @@ void CPermissionRequests::Answer(bool allow) {
         site.allowed.insert(answered.use);
     } else {
         site.denied = true;
+        CAskingPage(answered.from->m_view).Decline(CAskingPage::Question::Permission);
     }
     Settle(answered.request.get(), allow);
     AskNext();

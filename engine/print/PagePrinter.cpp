@@ -1,14 +1,11 @@
 #include "engine/print/PagePrinter.h"
 
-#include <algorithm>
-
 #include "engine/GObjectPtr.h"
+#include "engine/control/AskingPage.h"
 
 namespace {
 
-// After the first cancel, a page's request is refused for 2 s, then 4, 8, ... up to a minute.
-constexpr gint64 kFirstQuiet = 2 * G_USEC_PER_SEC;
-constexpr int kMaxDoublings = 5;
+constexpr auto kPrint = CAskingPage::Question::Print;
 
 GtkWindow* TopLevel(WebKitWebView* view) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -31,7 +28,6 @@ void OnFailed(WebKitPrintOperation*, GError* error, gpointer) {
 bool CPagePrinter::s_dialogUp = false;
 
 CPagePrinter::~CPagePrinter() {
-    *m_alive = false;
     Detach();
 }
 
@@ -39,7 +35,6 @@ void CPagePrinter::Attach(WebKitWebView* view, HWND window) {
     m_view = view;
     m_window = window;
     g_signal_connect(view, "print", G_CALLBACK(OnPageRequest), this);
-    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
 }
 
 void CPagePrinter::Detach() {
@@ -55,30 +50,14 @@ void CPagePrinter::Print() {
     RunDialog(operation.get());
 }
 
-// Handled here whatever the answer, so WebKit never shows a dialog of its own.
-gboolean CPagePrinter::OnPageRequest(WebKitWebView*, WebKitPrintOperation* operation,
+// Handled here whatever the answer, so WebKit never shows a dialog of its own. The page may close
+// the window while the dialog is up: its cancel still holds for the page.
+gboolean CPagePrinter::OnPageRequest(WebKitWebView* view, WebKitPrintOperation* operation,
                                      gpointer self) {
-    auto* printer = static_cast<CPagePrinter*>(self);
-    if (s_dialogUp || printer->RefusesPage()) return TRUE;
-    const std::shared_ptr<bool> alive = printer->m_alive;
-    const bool printed = printer->RunDialog(operation);
-    if (*alive && !printed) printer->PageCancelled();
+    const CAskingPage page(view);
+    if (s_dialogUp || page.Declined(kPrint)) return TRUE;
+    if (!static_cast<CPagePrinter*>(self)->RunDialog(operation)) page.Decline(kPrint);
     return TRUE;
-}
-
-void CPagePrinter::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_COMMITTED)
-        static_cast<CPagePrinter*>(self)->m_cancelledOnThisPage = false;
-}
-
-bool CPagePrinter::RefusesPage() const {
-    return m_cancelledOnThisPage || g_get_monotonic_time() < m_quietUntil;
-}
-
-void CPagePrinter::PageCancelled() {
-    m_cancelledOnThisPage = true;
-    const int doublings = std::min(m_cancels++, kMaxDoublings);
-    m_quietUntil = g_get_monotonic_time() + (kFirstQuiet << doublings);
 }
 
 // The owner is disabled as under any modal dialog, so its close box cannot take the page away

@@ -1,13 +1,11 @@
 // Prints a view's page through the desktop's print dialog, owned by the page's window. The person's
 // request always gets the dialog. A page's own (window.print()) is ignored while any print dialog
-// is up; once the person cancelled one, the page is refused until it is left, and a new page in
-// the same view too for a while that doubles with each cancel: no page can storm the person
-// with print dialogs, not even by reloading itself.
+// is up; once the person cancelled one, the page is refused, in every window it opened and
+// however often it reloads itself, until the host sends the view elsewhere: no page can storm the
+// person with print dialogs.
 #pragma once
 
 #include <webkit2/webkit2.h>
-
-#include <memory>
 
 #include "platform/win/window/Window.h"
 
@@ -28,10 +26,6 @@ public:
 private:
     static gboolean OnPageRequest(WebKitWebView* view, WebKitPrintOperation* operation,
                                   gpointer self);
-    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-
-    bool RefusesPage() const;
-    void PageCancelled();
     // True when the person printed. The dialog runs a loop of its own, in which the control may
     // go, and this printer with it: nothing of it is touched after the dialog.
     bool RunDialog(WebKitPrintOperation* operation);
@@ -41,9 +35,4 @@ private:
 
     WebKitWebView* m_view = nullptr;
     HWND m_window = nullptr;
-    // False once this printer is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    bool m_cancelledOnThisPage = false;
-    int m_cancels = 0;
-    gint64 m_quietUntil = 0;
 };

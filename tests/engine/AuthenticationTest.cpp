@@ -170,8 +170,9 @@ TEST_F(AuthenticationTest, ViewClosedWhileItsRequestWaitsIsDropped) {
 }
 
 // A page that adds a frame demanding a password every 200 ms is asked once: after the person
-// cancels, its frames show the server's refusal unasked, until the page's next document.
-TEST_F(AuthenticationTest, PageAskingOverAndOverIsAskedOnceUntilItsNextDocument) {
+// cancels, its frames show the server's refusal unasked, after it reloads itself too, until the
+// host sends the view to an address.
+TEST_F(AuthenticationTest, PageAskingOverAndOverIsAskedOnceUntilTheHostSendsItElsewhere) {
     ServePrivatePage(server, {"user", "secret"});
     server.Handle("/elsewhere", {200, "text/html", "<title>Elsewhere</title>", {}});
     server.Handle("/storm", {200,
@@ -201,10 +202,73 @@ TEST_F(AuthenticationTest, PageAskingOverAndOverIsAskedOnceUntilItsNextDocument)
               frames - 2)
         << "frames that were refused do not show the server's refusal";
 
-    // The next document asks again.
-    Evaluate("clearInterval(storm); location.reload(); 'reloading'");
+    sink->events.clear();
+    Evaluate("location.reload(); 'reloading'");
+    ASSERT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/storm"))); }));
+    const std::size_t reloaded = server.CountRequests("/private");
+    RunFor(1500);
+    EXPECT_GE(server.CountRequests("/private"), reloaded + 5) << "the reloaded page did not ask";
+    EXPECT_EQ(site->promptEnds, std::vector<std::string>{"cancel"}) << "the reload was asked";
+
+    // The address the host sends it to is asked afresh.
+    ASSERT_EQ(Navigate(server.Url("/storm")), S_OK);
     EXPECT_TRUE(RunUntil([&] { return site->promptEnds.size() == 2; }));
     ASSERT_TRUE(Load(server.Url("/elsewhere")));
+}
+
+// A server's refusal page that refreshes itself at once, in the page's window or in the windows the
+// page opens: credentials the server refuses are asked for again, a Cancel is the last question
+// until the host sends the view to an address.
+TEST_F(AuthenticationTest, RefusalThatRefreshesItselfIsAskedNoMoreAfterACancel) {
+    const Login user{"user", "secret"};
+    const Login wrong{"user", "wrong"};
+    OpenEveryNewWindow();
+    struct Case {
+        const char* name;
+        const char* opener;
+        int popups;
+    };
+    for (const Case& c :
+         {Case{"refreshing itself", "/private", 0}, Case{"in five pop-ups", "/opener", 5}}) {
+        SCOPED_TRACE(c.name);
+        // A server of its own each time: WebKit keeps credentials for the session.
+        TestServer protectedServer;
+        protectedServer.Handle("/private", {200, "text/html", kWelcome, {}});
+        protectedServer.RequireBasicAuth(
+            "/private", user.first, user.second,
+            "<meta http-equiv=refresh content=0><title>Refused</title>");
+        protectedServer.Handle("/opener", {200, "text/html", "<title>Opener</title>", {}});
+        site->calls.clear();
+        openedSite->calls.clear();
+        // The first prompt answered with a wrong password, the second cancelled.
+        (c.popups ? openedSite : site)->logins = {Wide(wrong)};
+        ASSERT_TRUE(Load(protectedServer.Url(c.opener)));
+        for (int i = 0; i < c.popups; ++i) {
+            Evaluate("window.open('/private?" + std::to_string(i) +
+                     "', '', 'width=300,height=200'); 'opened'");
+        }
+        const auto prompts = [&] {
+            return site->Count("Authenticate") + openedSite->Count("Authenticate");
+        };
+        ASSERT_TRUE(RunUntil([&] { return prompts() >= 2; }));
+        const std::size_t before = protectedServer.CountRequests("/private");
+        RunFor(1500);
+        EXPECT_GE(protectedServer.CountRequests("/private"), before + 5)
+            << "the refusal did not refresh";
+        EXPECT_EQ(prompts(), 2);
+        // WebKit may send the refused password once more on its own, never another.
+        ASSERT_FALSE(protectedServer.Logins().empty());
+        for (const Login& login : protectedServer.Logins()) EXPECT_EQ(login, wrong);
+
+        // The host's navigation is asked, and the right password gets in. The refreshing pages
+        // go first, so that no request of theirs takes the answer.
+        CloseOpenedWindows();
+        ASSERT_TRUE(Load(protectedServer.Url("/opener")));
+        site->logins = {Wide(user)};
+        ASSERT_TRUE(Load(protectedServer.Url("/private")));
+        EXPECT_EQ(DocumentTitle(), "Welcome");
+    }
 }
 
 // Frames of one page demanding passwords of five servers at once: while the first prompt is up,

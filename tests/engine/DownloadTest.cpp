@@ -15,6 +15,7 @@
 #include "support/MainLoop.h"
 #include "support/Screenshot.h"
 #include "tests/engine/fixture/BrowserFixture.h"
+#include "tests/engine/fixture/Toplevels.h"
 
 namespace {
 
@@ -78,14 +79,6 @@ void Write(const std::string& path, const std::string& text) {
     ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), -1, nullptr)) << path;
 }
 
-std::vector<GtkWidget*> VisibleToplevels() {
-    std::vector<GtkWidget*> windows;
-    for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data))) windows.push_back(GTK_WIDGET(l->data));
-    }
-    return windows;
-}
-
 std::vector<GtkWidget*> Choosers() {
     std::vector<GtkWidget*> choosers;
     for (GtkWidget* w : VisibleToplevels()) {
@@ -111,47 +104,6 @@ std::string ProposedFolder(GtkWidget* chooser) {
     std::string text = folder ? folder : kNoFolder;
     g_free(folder);
     return text;
-}
-
-void Collect(GtkWidget* widget, std::vector<GtkWidget*>& all) {
-    all.push_back(widget);
-    if (!GTK_IS_CONTAINER(widget)) return;
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget* child, gpointer data) {
-            Collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
-        },
-        &all);
-}
-
-// The visible labels of a window, in order.
-std::vector<std::string> Texts(GtkWidget* window) {
-    std::vector<GtkWidget*> all;
-    Collect(window, all);
-    std::vector<std::string> texts;
-    for (GtkWidget* w : all) {
-        if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w)) {
-            texts.emplace_back(gtk_label_get_text(GTK_LABEL(w)));
-        }
-    }
-    return texts;
-}
-
-bool Shows(GtkWidget* window, const std::string& text) {
-    const std::vector<std::string> texts = Texts(window);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-GtkButton* Button(GtkWidget* window, const std::string& label) {
-    std::vector<GtkWidget*> all;
-    Collect(window, all);
-    for (GtkWidget* w : all) {
-        if (GTK_IS_BUTTON(w) && gtk_widget_is_visible(w) && gtk_button_get_label(GTK_BUTTON(w)) &&
-            gtk_button_get_label(GTK_BUTTON(w)) == label) {
-            return GTK_BUTTON(w);
-        }
-    }
-    return nullptr;
 }
 
 // GTK asks whether to replace an existing file in a nested loop of its own; this answers it.
@@ -461,8 +413,9 @@ TEST_F(DownloadTest, DownloadsStartedWhileAskingWaitTheirTurnAFewAtMostTheRestRe
 }
 
 // Once the person cancels a storming page's question, the page's further downloads (those
-// waiting and those it keeps starting) are refused without a word until its next document.
-TEST_F(DownloadTest, PageStormingDownloadsIsAskedOnceUntilItsNextDocument) {
+// waiting and those it keeps starting, after it reloads itself too) are refused without a word
+// until the host sends the view to an address.
+TEST_F(DownloadTest, PageStormingDownloadsIsAskedOnceUntilTheHostSendsItElsewhere) {
     server.Handle("/file", Attachment(UniqueName("storm"), "storm"));
     server.Handle("/storm", Page("<script>let n = 0; storm = setInterval(() => { const a = "
                                  "document.createElement('a'); a.href = '/file?' + ++n; "
@@ -484,11 +437,60 @@ TEST_F(DownloadTest, PageStormingDownloadsIsAskedOnceUntilItsNextDocument) {
     EXPECT_TRUE(Entries(folder).empty());
     EXPECT_FALSE(Exists(DownloadFolder() + "/" + UniqueName("storm")));
 
-    // The page's next document may ask again. Its own clicks would stop the reload, as they
-    // stop any navigation still to come.
+    // Its own clicks would stop the reload, as they stop any navigation still to come.
+    sink->events.clear();
     Evaluate("clearInterval(storm); location.reload(); 'reloading'");
+    ASSERT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/storm"))); }));
+    const std::size_t reloaded = server.CountRequests("/file");
+    RunFor(1500);
+    EXPECT_GT(server.CountRequests("/file"), reloaded + 5) << "the reloaded page did not storm";
+    EXPECT_EQ(Chooser(), nullptr) << "the reloaded page asked again";
+    EXPECT_EQ(Notice(), nullptr);
+
+    // The address the host sends it to is asked afresh.
+    Evaluate("clearInterval(storm); 'stopped'");
+    ASSERT_EQ(Navigate(server.Url("/storm")), S_OK);
     chooser = WaitForChooser();
-    ASSERT_TRUE(chooser) << "the next document was not asked";
+    ASSERT_TRUE(chooser) << "the host's navigation was not asked";
+    Cancel(chooser);
+}
+
+// The same storm through windows the page opens, each a view of its own: their downloads count as
+// the page's (three wait, the rest are refused), and one Cancel refuses them all, after the page
+// reloads itself too, until the host sends the view to an address.
+TEST_F(DownloadTest, PageStormingDownloadsThroughPopupsIsAskedOnce) {
+    OpenEveryNewWindow();
+    server.Handle("/file", Attachment(UniqueName("popup-storm"), "storm"));
+    server.Handle("/storm",
+                  Page("<script>function storm() { for (let i = 0; i < 10; ++i) "
+                       "window.open('/file?' + i, '', 'width=300,height=200'); }</script>"));
+    ASSERT_TRUE(Load(server.Url("/storm")));
+    Evaluate("storm(); 'stormed'");
+    GtkWidget* chooser = WaitForChooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(RunUntil([] { return NoticeSays("Refused: 6 downloads"); }))
+        << "the pop-ups' downloads were not counted as the page's";
+    Cancel(chooser);
+    gtk_dialog_response(GTK_DIALOG(Notice()), GTK_RESPONSE_CLOSE);
+    RunFor(1500);
+    EXPECT_EQ(Chooser(), nullptr) << "a pop-up's download asked after the Cancel";
+
+    sink->events.clear();
+    Evaluate("location.reload(); 'reloading'");
+    ASSERT_TRUE(RunUntil(
+        [&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(server.Url("/storm"))); }));
+    Evaluate("storm(); 'stormed'");
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/file") == 20; }));
+    RunFor(1500);
+    EXPECT_EQ(Chooser(), nullptr) << "the reloaded page's pop-ups asked again";
+    EXPECT_EQ(Notice(), nullptr) << "refusals after a cancel are silent";
+    EXPECT_TRUE(Entries(folder).empty());
+
+    ASSERT_TRUE(Load(server.Url("/storm")));
+    Evaluate("storm(); 'stormed'");
+    chooser = WaitForChooser();
+    ASSERT_TRUE(chooser) << "the host's navigation was not asked";
     Cancel(chooser);
 }
 

@@ -169,6 +169,36 @@ TEST_F(PermissionTest, LocationQuestionNamesTheSiteAndDenyHoldsForTheSite) {
     EXPECT_EQ(questions.size(), 1u);
 }
 
+// A "Deny" holds for the windows the page opens, whatever site they show, and for their own
+// windows.
+TEST_F(PermissionTest, DenyHoldsForThePagesPopupsOfOtherSites) {
+    OpenEveryNewWindow();
+    AnswerWith(IDCANCEL);
+    Evaluate(AskForLocation(1));
+    ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "denied"; })) << DocumentTitle();
+    ASSERT_EQ(questions.size(), 1u);
+
+    // Each asks for the location as it loads, tells its server the outcome, and opens the next.
+    TestServer first;
+    TestServer second;
+    const std::string asking =
+        "<script>navigator.geolocation.getCurrentPosition(() => fetch('/position'), "
+        "() => fetch('/denied')); %OPEN%</script>";
+    std::string opening = asking;
+    opening.replace(opening.find("%OPEN%"), 6, "window.open('" + second.Url("/") + "');");
+    std::string last = asking;
+    last.replace(last.find("%OPEN%"), 6, "");
+    first.Handle("/", {200, "text/html", opening, {}});
+    second.Handle("/", {200, "text/html", last, {}});
+    Evaluate("window.open('" + first.Url("/") + "'); 'opened'");
+    for (TestServer* popup : {&first, &second}) {
+        EXPECT_TRUE(RunUntil([&] { return popup->CountRequests("/denied") == 1; }))
+            << popup->HostAndPort() << " was not denied";
+        EXPECT_EQ(popup->CountRequests("/position"), 0u);
+    }
+    EXPECT_EQ(questions.size(), 1u) << "a pop-up's site was asked";
+}
+
 // A page asking fifty times at once gets one question; closing it is "Deny", for all of them.
 TEST_F(PermissionTest, StormOfRequestsIsOneQuestionAndNoAnswerDenies) {
     AnswerWith(0);

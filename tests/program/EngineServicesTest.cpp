@@ -241,6 +241,25 @@ TEST_F(EngineServicesTest, PageCannotStormThePersonWithPrintDialogs) {
     Key("Escape");
 }
 
+// The same through windows the page opens and prints at once, one after another after a click:
+// one dialog, and the page goes on unheard.
+TEST_F(EngineServicesTest, PageCannotStormThePersonWithPrintDialogsThroughPopups) {
+    server.Handle("/popups",
+                  ReportingPage("popups",
+                                "<button style='width:200px;height:100px' onclick=\""
+                                "for (let i = 0; i < 10; ++i) { "
+                                "const w = window.open('', '', 'width=300,height=200'); "
+                                "w.print(); w.close(); } fetch('/stormed');\">print</button>"));
+    const std::string window = StartOn("/popups", "popups");
+    ASSERT_FALSE(window.empty()) << "no main window";
+    ClickAt(window, 50, 80);
+    ASSERT_FALSE(ProgramProcess::FindWindow("^Print$").empty()) << "no print dialog";
+    Key("Escape");
+    EXPECT_TRUE(Reached("/stormed")) << "the page stayed stuck in print()";
+    RunFor(500);
+    EXPECT_FALSE(DialogShown("^Print$")) << "a pop-up got another print dialog";
+}
+
 // A site the person allowed shows its notifications through the desktop's notification
 // service; before the person's answer it shows nothing.
 TEST_F(EngineServicesTest, AllowedSiteNotifiesThroughTheDesktop) {
