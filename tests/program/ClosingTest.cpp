@@ -126,11 +126,9 @@ protected:
                       {200,
                        "text/html",
                        "<title>Opener</title><script>onload = () => fetch('/opener-loaded')"
-                       "</script><button style='position:fixed;inset:0' onclick="
-                       "
-                       "window.open('/guarded', 'g', 'left=100,top=80,width=420,height=300')" >
-                           "
-                           "open</button>",
+                       "</script><button style='position:fixed;inset:0' onclick=\""
+                       "window.open('/guarded', 'g', 'left=100,top=80,width=420,height=300')\">"
+                       "open</button>",
                        {}});
         server.Handle("/guarded", kGuardedPopup);
         const std::string window = StartOnPage();
