@@ -20,11 +20,25 @@ const TestResponse kGuardedForm{
     "text/html",
     "<title>Form</title><input id=f style='position:fixed;inset:0;font-size:40px'><script>"
     "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+    "f.onfocus = () => fetch('/focused');"
     "setInterval(() => fetch('/value/' + f.value), 200);</script>",
     {}};
 
 const TestResponse kGreenPage{
     200, "text/html", "<title>Green</title><body style='background:#2a6'>", {}};
+
+// Clicks at the point of the window until the page's form reports the focus: a page painted but
+// not yet taking clicks misses the first.
+bool ClickUntilFocused(const TestServer& server, const std::string& window, int x, int y) {
+    const std::size_t before = server.CountRequests("/focused");
+    for (int i = 0; i < 10; ++i) {
+        ProgramProcess::Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
+                                std::to_string(y) + " click 1");
+        if (RunUntil([&] { return server.CountRequests("/focused") > before; }, 2000)) return true;
+    }
+    ADD_FAILURE() << "the form never had the focus";
+    return false;
+}
 
 }  // namespace
 
@@ -41,10 +55,7 @@ protected:
             for (const TestRequest& r : server.Requests()) ADD_FAILURE() << r.path;
             return {};
         }
-        // The page must be painted and take clicks before the person types into it.
-        RunFor(1000);
-        ProgramProcess::Xdotool("mousemove --window " + window + " 200 " +
-                                std::to_string(PageTop(window) + 60) + " click 1");
+        if (!ClickUntilFocused(server, window, 200, PageTop(window) + 60)) return {};
         ProgramProcess::Xdotool("type --delay 5 kept");
         if (!RunUntil([&] { return server.CountRequests("/value/kept") > 0; }, kPageBound))
             return {};
@@ -138,7 +149,7 @@ protected:
             return {};
         const std::string popup = ClickUntil(window, "^Guarded$");
         if (popup.empty()) return {};
-        if (!Focus(popup)) return {};
+        if (!ClickUntilFocused(server, popup, 200, 150)) return {};
         ProgramProcess::Xdotool("type --delay 5 " + text);
         if (!RunUntil([&] { return server.CountRequests("/value/" + text) > 0; }, kPageBound))
             return {};
@@ -156,16 +167,6 @@ protected:
         }
         ADD_FAILURE() << "no window " << pattern;
         return {};
-    }
-
-    // Clicks into the pop-up's form until it has the focus.
-    bool Focus(const std::string& popup) {
-        for (int i = 0; i < 10; ++i) {
-            ProgramProcess::Xdotool("mousemove --window " + popup + " 200 150 click 1");
-            if (RunUntil([&] { return server.CountRequests("/focused") > 0; }, 2000)) return true;
-        }
-        ADD_FAILURE() << "the pop-up's form never had the focus";
-        return false;
     }
 
     static bool QuestionGone() {
