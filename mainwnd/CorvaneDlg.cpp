@@ -165,6 +165,28 @@ CString AttributeText(IHTMLElement* element, LPCWSTR name) {
     return text;
 }
 
+// The shown windows owner owns, and the ones those own, oldest first: the program keeps no list
+// of its pop-ups.
+std::vector<HWND> ShownOwnedWindows(HWND owner) {
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            for (HWND above = GetParent(window); above; above = GetParent(above)) {
+                if (above == s->owner && IsWindowVisible(window)) {
+                    s->found.push_back(window);
+                    break;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 CCorvaneDlg::CCorvaneDlg(CWnd*)
@@ -322,10 +344,28 @@ void CCorvaneDlg::OnBrowserDocumentComplete(IDispatch*, VARIANT*) {
 }
 
 // Closing always works: a prompt a page has raised is withdrawn with the program, without a
-// question that a storm of prompts could hide. Otherwise the page is asked whether to leave it.
+// question that a storm of prompts could hide, and a close while the pages are asked ends it at
+// once. Otherwise every page on screen is asked whether to leave it.
 void CCorvaneDlg::OnClose() {
-    if (IsModalWindowUp()) std::exit(0);
-    if (CanLeavePage()) EndDialog(0);
+    if (IsModalWindowUp() || m_bAskingPages) std::exit(0);
+    if (CanEndProgram()) EndDialog(0);
+}
+
+// One question at a time: the main window's page, then each shown pop-up's, whoever opened it,
+// until one keeps the person.
+bool CCorvaneDlg::CanEndProgram() {
+    m_bAskingPages = true;
+    bool end = CanLeavePage();
+    if (end) {
+        const std::vector<HWND> popups = ShownOwnedWindows(m_hWnd);
+        end = std::all_of(popups.begin(), popups.end(), [](HWND window) {
+            // One closed meanwhile has nothing left to ask; a message box has no page.
+            auto* page = dynamic_cast<CDHtmlDialog*>(CWnd::FromHandlePermanent(window));
+            return !page || !::IsWindowVisible(window) || page->CanLeavePage();
+        });
+    }
+    m_bAskingPages = false;
+    return end;
 }
 
 void CCorvaneDlg::OnWindowPosChanged(WINDOWPOS*) {
@@ -333,7 +373,7 @@ void CCorvaneDlg::OnWindowPosChanged(WINDOWPOS*) {
 }
 
 void CCorvaneDlg::OnExit() {
-    if (CanLeavePage()) std::exit(0);
+    if (m_bAskingPages || CanEndProgram()) std::exit(0);
 }
 
 void CCorvaneDlg::OnInternetOptions() {

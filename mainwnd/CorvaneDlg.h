@@ -54,10 +54,15 @@ public:
     CComboBoxEx m_wndAddress;
 
 private:
+    // Asks every page on screen whether it may be left; true when all may.
+    bool CanEndProgram();
     void CreateAddressBar();
     // Loads the bookmarks page; its table is built when it has loaded.
     void OpenBookmarksPage();
     // Whether the shown document is the program's own bookmarks page, titled as it should be.
     bool IsBookmarksPage(BSTR title) const;
     HWND AddressEdit() const;
+
+    // While the pages are asked whether the program may end.
+    bool m_bAskingPages = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/GObjectPtr.h"
 #include "engine/VtableDispatch.h"
 #include "engine/control/DocumentCompletion.h"
+#include "engine/control/SharedContent.h"
 #include "engine/document/HtmlDocument.h"
 #include "engine/host/ExternalBridge.h"
 #include "engine/host/HostSite.h"
@@ -168,6 +169,8 @@ private:
                                      WebKitJavascriptResult* message, gpointer self);
     static void OnClickMessage(WebKitUserContentManager* content, WebKitJavascriptResult* message,
                                gpointer self);
+    // The messages of the engine's scripts in the pages that run with content.
+    static void HearMessages(WebKitUserContentManager* content, gpointer self);
     static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
     static void OnClose(WebKitWebView* view, gpointer self);
     HRESULT AskToLeave(VARIANT* answer);
@@ -209,6 +212,7 @@ private:
     CExternalBridge m_external;
     CScriptErrorBox m_errorBox;
     GObjectPtr<WebKitWebView> m_view;
+    CSharedContent m_content;
     HWND m_window = nullptr;
     VARIANT_BOOL m_visible = VARIANT_TRUE;
     READYSTATE m_readyState = READYSTATE_UNINITIALIZED;

@@ -13,6 +13,7 @@
 #include "engine/download/DownloadQueue.h"
 #include "engine/host/AuthenticationQueue.h"
 #include "engine/pages/ErrorPage.h"
+#include "engine/pages/RefusedLoad.h"
 #include "engine/pages/ResourceScheme.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/TextConv.h"
@@ -87,18 +88,23 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     g_signal_connect(view.get(), "close", G_CALLBACK(OnClose), this);
     m_watch.Attach(view.get());
     m_errorPage.Attach(view.get());
+    CRefusedLoad::Watch(view.get());
     m_permissions.Attach(view.get());
     m_fullScreen.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);
-    g_signal_connect(content, (std::string(kScriptMessageSignal) + kFrameChannel).c_str(),
-                     G_CALLBACK(OnFrameMessage), this);
-    g_signal_connect(content, (std::string(kScriptMessageSignal) + kScriptErrorChannel).c_str(),
-                     G_CALLBACK(OnScriptErrorMessage), this);
     AddClickScript(content);
-    g_signal_connect(content, (std::string(kScriptMessageSignal) + kClickChannel).c_str(),
-                     G_CALLBACK(OnClickMessage), this);
+    m_content.Join(view.get(), related, this, HearMessages);
     return view;
+}
+
+void CWebBrowser::HearMessages(WebKitUserContentManager* content, gpointer self) {
+    g_signal_connect(content, (std::string(kScriptMessageSignal) + kFrameChannel).c_str(),
+                     G_CALLBACK(OnFrameMessage), self);
+    g_signal_connect(content, (std::string(kScriptMessageSignal) + kScriptErrorChannel).c_str(),
+                     G_CALLBACK(OnScriptErrorMessage), self);
+    g_signal_connect(content, (std::string(kScriptMessageSignal) + kClickChannel).c_str(),
+                     G_CALLBACK(OnClickMessage), self);
 }
 
 void CWebBrowser::DropView() {
@@ -116,8 +122,7 @@ void CWebBrowser::DropView() {
     if (!view) return;
     CAuthenticationQueue::Instance().Forget(view.get());
     g_signal_handlers_disconnect_by_data(view.get(), this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view.get()),
-                                         this);
+    m_content.Leave();
     GtkWidget* widget = GTK_WIDGET(view.get());
     // The window layer destroys the widget with its window; when the window went first, the
     // widget is already being destroyed and this does nothing more.

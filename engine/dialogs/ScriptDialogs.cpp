@@ -18,10 +18,13 @@ void CollectInViewDialog(GtkWidget* child, gpointer found) {
 
 }  // namespace
 
-// Stay is the default: Enter or Esc pressed without reading keeps the person's work.
+// Stay is the default: Enter or Esc pressed without reading keeps the person's work. The page's
+// window comes to the front first: asked for each window as the program ends, the person sees
+// whose work it is.
 bool CScriptDialogs::AskToLeave(WebKitWebView* view) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
     GtkWindow* owner = GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+    if (owner) gtk_window_present(owner);
     GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                                GTK_BUTTONS_NONE, "%s", kTitle);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", kExplanation);

@@ -9,6 +9,11 @@ constexpr auto kOptions = static_cast<WebKitFindOptions>(WEBKIT_FIND_OPTIONS_CAS
                                                          WEBKIT_FIND_OPTIONS_WRAP_AROUND);
 // As many as a person could step through; WebKit highlights each one.
 constexpr guint kMaxMatches = 1000;
+// WebKit's count when there are more matches than it was asked to count.
+constexpr guint kTooManyToCount = G_MAXUINT;
+// Where the current match is once the person has stepped out of the counted ones: WebKit goes
+// on past them, and wraps round at a last match nobody counted.
+constexpr guint kBeyondCounted = G_MAXUINT;
 constexpr char kNoMatches[] = "No matches";
 // The bar hangs from the page's top edge, this far from its right edge.
 constexpr int kRightInset = 24;
@@ -62,7 +67,7 @@ void CFindBar::Build() {
     gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 24);
     m_count = gtk_label_new("");
     gtk_widget_set_name(m_count, "find-count");
-    gtk_label_set_width_chars(GTK_LABEL(m_count), 10);
+    gtk_label_set_width_chars(GTK_LABEL(m_count), 13);
     GtkWidget* previous = IconButton("go-up-symbolic", "Previous match (Shift+Enter)");
     GtkWidget* next = IconButton("go-down-symbolic", "Next match (Enter)");
     GtkWidget* close = IconButton("window-close-symbolic", "Close (Esc)");
@@ -116,6 +121,8 @@ void CFindBar::Search() {
     m_matches = 0;
     m_current = 0;
     if (!*text) return ShowCount();
+    // The count of the text searched before is none of this one's.
+    gtk_label_set_text(GTK_LABEL(m_count), "");
     m_steps.push_back(0);
     // Counting after the search would take its highlights away.
     webkit_find_controller_count_matches(finder, text, kOptions, kMaxMatches);
@@ -143,11 +150,26 @@ void CFindBar::ShowCount() {
     } else {
         gtk_style_context_remove_class(style, GTK_STYLE_CLASS_ERROR);
     }
-    const std::string count = m_matches
-                                  ? std::to_string(m_current) + " of " + std::to_string(m_matches)
-                              : none ? kNoMatches
-                                     : "";
+    const std::string count = m_matches ? CountText() : none ? kNoMatches : "";
     gtk_label_set_text(GTK_LABEL(m_count), count.c_str());
+}
+
+std::string CFindBar::CountText() const {
+    const std::string total = m_matches == kTooManyToCount ? std::to_string(kMaxMatches) + "+"
+                                                           : std::to_string(m_matches);
+    if (m_current == kBeyondCounted) return total + " matches";
+    return std::to_string(m_current) + " of " + total;
+}
+
+guint CFindBar::Stepped(int step) const {
+    const auto next = static_cast<gint64>(m_current) + step;
+    if (m_matches == kTooManyToCount) {
+        if (m_current == kBeyondCounted || next < 1 || next > kMaxMatches) return kBeyondCounted;
+        return static_cast<guint>(next);
+    }
+    // Both ways round, as WebKit wraps.
+    const auto count = static_cast<gint64>(m_matches);
+    return static_cast<guint>((next - 1 + count) % count) + 1;
 }
 
 void CFindBar::Close() {
@@ -196,14 +218,8 @@ void CFindBar::OnFound(WebKitFindController*, guint, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
     const int step = bar->TakeStep();
     if (!bar->m_bar) return;
-    if (step == 0 || bar->m_current == 0 || bar->m_matches == 0) {
-        bar->m_current = 1;
-    } else {
-        // Both ways round, as WebKit wraps.
-        const auto count = static_cast<int>(bar->m_matches);
-        const int index = (static_cast<int>(bar->m_current) - 1 + step + count) % count;
-        bar->m_current = static_cast<guint>(index) + 1;
-    }
+    const bool first = step == 0 || bar->m_current == 0 || bar->m_matches == 0;
+    bar->m_current = first ? 1 : bar->Stepped(step);
     bar->ShowCount();
 }
 

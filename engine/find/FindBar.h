@@ -31,6 +31,11 @@ private:
     void Search();
     void Step(int direction);
     void ShowCount();
+    // "3 of 12", or for more matches than are counted "3 of 1000+" while the current one is
+    // among the counted ones.
+    std::string CountText() const;
+    // Where the current match is after a step of +1 or -1.
+    guint Stepped(int step) const;
     // The step the answer just come from WebKit was for.
     int TakeStep();
     void Close();
@@ -51,6 +56,7 @@ private:
     GtkWidget* m_count = nullptr;
     // What WebKit searches for while the bar is open.
     std::string m_searched;
+    // WebKit's count, which says when there are more than it counted.
     guint m_matches = 0;
     // 1 for the first match a search found; 0 when there is none.
     guint m_current = 0;

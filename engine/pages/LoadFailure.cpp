@@ -41,6 +41,8 @@ const Reason kReasons[] = {
     {NetworkDomain, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, "The file does not exist."},
     {PolicyDomain, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT,
      "Pages may not be loaded from this port."},
+    {PolicyDomain, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI,
+     "Pages may not be loaded from this address."},
 };
 
 bool Cancelled(const GError* error) {

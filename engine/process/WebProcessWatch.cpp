@@ -32,6 +32,7 @@ void CWebProcessWatch::Attach(WebKitWebView* view) {
 
 void CWebProcessWatch::Detach() {
     StopTimer();
+    if (m_lapse) g_source_remove(std::exchange(m_lapse, 0u));
     m_pending.clear();
     m_question = Question::None;
     // A view that goes while its page is asked has nothing left to keep.
@@ -70,7 +71,19 @@ bool CWebProcessWatch::AskToLeave() {
         StartTimer();
     else
         StopTimer();
-    return std::exchange(m_leave, Leave::Idle) == Leave::Yes;
+    const bool leave = std::exchange(m_leave, Leave::Idle) == Leave::Yes;
+    if (leave && !m_lapse) m_lapse = g_idle_add(OnConsentLapses, this);
+    return leave;
+}
+
+// The person's consent serves the navigation or close asked for at once. One not acted on (the
+// page of another window kept the program open) lapses, so their next one asks again.
+gboolean CWebProcessWatch::OnConsentLapses(gpointer self) {
+    auto* watch = static_cast<CWebProcessWatch*>(self);
+    watch->m_lapse = 0;
+    if (watch->m_pending.empty() && watch->m_question == Question::Left)
+        watch->m_question = Question::None;
+    return G_SOURCE_REMOVE;
 }
 
 // The question is asked only for the person's own navigation or close, once; while the host's

@@ -40,6 +40,7 @@ private:
     static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer self);
     static gboolean OnAnswerTimeUp(gpointer self);
+    static gboolean OnConsentLapses(gpointer self);
 
     bool AnswerLeaveQuestion(WebKitScriptDialog* dialog);
     void Restart();
@@ -50,6 +51,7 @@ private:
     // The host's address while its load has not started.
     std::string m_pending;
     guint m_timer = 0;
+    guint m_lapse = 0;
     Question m_question = Question::None;
     Leave m_leave = Leave::Idle;
     // Cleared when the watch goes: the question's loop may outlive it.

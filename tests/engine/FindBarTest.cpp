@@ -10,8 +10,6 @@
 
 namespace {
 
-using FindBarTest = BrowserFixture;
-
 struct Search {
     const char* name;
     GtkWidget* found;
@@ -36,52 +34,94 @@ std::string Xdotool(const std::string& arguments) {
     return "xdotool " + arguments;
 }
 
-TEST_F(FindBarTest, CountsMatchesStepsBothWaysAndSaysWhenThereAreNone) {
-    std::string apples;
-    for (int i = 1; i <= 12; ++i) apples += "<p>apple " + std::to_string(i) + "</p>";
-    server.Handle("/fruit", {200, "text/html; charset=utf-8", "<title>Fruit</title>" + apples, {}});
-    ASSERT_TRUE(Load(server.Url("/fruit")));
-    GtkWidget* top = GetWindowWidget(parent);
-    gtk_window_present(GTK_WINDOW(top));
-    gtk_widget_grab_focus(GTK_WIDGET(View()));
-    RunFor(200);
-    const POINT origin = ViewOrigin();
-    RunTool(Xdotool("mousemove " + std::to_string(origin.x + 200) + " " +
-                    std::to_string(origin.y + 200) + " key --clearmodifiers ctrl+f"));
-    GtkWidget* count = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (count = FindNamed(top, "find-count")) != nullptr; }))
-        << "no find bar";
-    GtkWidget* text = FindNamed(top, "find-text");
-    ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(text); })) << "the bar has no focus";
-    const auto shows = [&](const std::string& expected) {
-        return RunUntil([&] { return gtk_label_get_text(GTK_LABEL(count)) == expected; }, 5000);
-    };
+class FindBarTest : public BrowserFixture {
+protected:
+    // Loads a page of paragraphs, opens the find bar with Ctrl+F and searches for the text typed
+    // into it, once WebKit has searched for the whole of it; the bar's count label.
+    GtkWidget* SearchPage(const std::string& paragraphs, const char* text) {
+        server.Handle("/page",
+                      {200, "text/html; charset=utf-8", "<title>Page</title>" + paragraphs, {}});
+        if (!Load(server.Url("/page"))) return nullptr;
+        top = GetWindowWidget(parent);
+        gtk_window_present(GTK_WINDOW(top));
+        gtk_widget_grab_focus(GTK_WIDGET(View()));
+        if (!RunUntil([&] {
+                return gtk_window_is_active(GTK_WINDOW(top)) &&
+                       gtk_widget_has_focus(GTK_WIDGET(View()));
+            })) {
+            ADD_FAILURE() << "the page never had the focus";
+            return nullptr;
+        }
+        const POINT origin = ViewOrigin();
+        RunTool(Xdotool("mousemove " + std::to_string(origin.x + 200) + " " +
+                        std::to_string(origin.y + 200) + " key --clearmodifiers ctrl+f"));
+        GtkWidget* count = nullptr;
+        if (!RunUntil([&] { return (count = FindNamed(top, "find-count")) != nullptr; })) {
+            ADD_FAILURE() << "no find bar";
+            return nullptr;
+        }
+        entry = FindNamed(top, "find-text");
+        if (!RunUntil([&] { return gtk_widget_has_focus(entry); })) {
+            ADD_FAILURE() << "the bar has no focus";
+            return nullptr;
+        }
+        RunTool(Xdotool(std::string("type --delay 20 ") + text));
+        // The typing is searched after a short pause: steps taken before would count from a
+        // search that is then made anew.
+        WebKitFindController* finder = webkit_web_view_get_find_controller(View());
+        if (!RunUntil([&] {
+                return g_strcmp0(webkit_find_controller_get_search_text(finder), text) == 0;
+            })) {
+            ADD_FAILURE() << "never searched for " << text;
+            return nullptr;
+        }
+        return count;
+    }
 
-    RunTool(Xdotool("type --delay 20 apple"));
-    EXPECT_TRUE(shows("1 of 12")) << gtk_label_get_text(GTK_LABEL(count));
-    // The typing is searched after a short pause.
-    RunFor(500);
-    SaveScreenshot("find-bar");
     struct Step {
         const char* keys;
         const char* count;
     };
-    const Step steps[] = {
-        {"Return Return", "3 of 12"},
-        {"shift+Return", "2 of 12"},
-        {"F3", "3 of 12"},
-        {"shift+F3", "2 of 12"},
-        {"shift+Return shift+Return", "12 of 12"},
-        {"Return", "1 of 12"},
-    };
-    for (const Step& step : steps) {
-        RunTool(Xdotool(std::string("key --clearmodifiers ") + step.keys));
-        EXPECT_TRUE(shows(step.count)) << step.keys << ": " << gtk_label_get_text(GTK_LABEL(count));
+
+    void ExpectSteps(GtkWidget* count, std::initializer_list<Step> steps) {
+        for (const Step& step : steps) {
+            if (*step.keys) RunTool(Xdotool(std::string("key --clearmodifiers ") + step.keys));
+            EXPECT_TRUE(Shows(count, step.count))
+                << step.keys << ": " << gtk_label_get_text(GTK_LABEL(count));
+        }
     }
 
+    static bool Shows(GtkWidget* count, const std::string& expected) {
+        return RunUntil([&] { return gtk_label_get_text(GTK_LABEL(count)) == expected; }, 5000);
+    }
+
+    GtkWidget* top = nullptr;
+    GtkWidget* entry = nullptr;
+};
+
+std::string Paragraphs(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "<p>apple " + std::to_string(i) + "</p>";
+    return text;
+}
+
+TEST_F(FindBarTest, CountsMatchesStepsBothWaysAndSaysWhenThereAreNone) {
+    GtkWidget* count = SearchPage(Paragraphs(12), "apple");
+    ASSERT_TRUE(count);
+    ExpectSteps(count, {
+                           {"", "1 of 12"},
+                           {"Return Return", "3 of 12"},
+                           {"shift+Return", "2 of 12"},
+                           {"F3", "3 of 12"},
+                           {"shift+F3", "2 of 12"},
+                           {"shift+Return shift+Return", "12 of 12"},
+                           {"Return", "1 of 12"},
+                       });
+    SaveScreenshot("find-bar");
+
     RunTool(Xdotool("key --clearmodifiers ctrl+a type --delay 20 pear"));
-    EXPECT_TRUE(shows("No matches")) << gtk_label_get_text(GTK_LABEL(count));
-    EXPECT_TRUE(gtk_style_context_has_class(gtk_widget_get_style_context(text), "error"));
+    EXPECT_TRUE(Shows(count, "No matches")) << gtk_label_get_text(GTK_LABEL(count));
+    EXPECT_TRUE(gtk_style_context_has_class(gtk_widget_get_style_context(entry), "error"));
     SaveScreenshot("find-bar-no-matches");
 
     RunTool(Xdotool("key --clearmodifiers Escape"));
@@ -89,6 +129,21 @@ TEST_F(FindBarTest, CountsMatchesStepsBothWaysAndSaysWhenThereAreNone) {
         << "Esc did not give the page the focus back";
     GtkWidget* bar = gtk_widget_get_ancestor(count, GTK_TYPE_POPOVER);
     EXPECT_TRUE(RunUntil([&] { return !gtk_widget_get_visible(bar); })) << "the bar stayed";
+}
+
+// More matches than are counted: the bar says so, and where the current one is while it is
+// among the counted ones; before the first, WebKit wraps to a last one nobody counted.
+TEST_F(FindBarTest, MoreMatchesThanCountedShowWhereTheCurrentOneIs) {
+    GtkWidget* count = SearchPage(Paragraphs(5000), "apple");
+    ASSERT_TRUE(count);
+    ExpectSteps(count, {
+                           {"", "1 of 1000+"},
+                           {"F3 F3", "3 of 1000+"},
+                           {"shift+F3", "2 of 1000+"},
+                           {"shift+Return shift+Return", "1000+ matches"},
+                           {"Return", "1000+ matches"},
+                       });
+    SaveScreenshot("find-bar-many");
 }
 
 }  // namespace

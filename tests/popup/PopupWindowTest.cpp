@@ -15,6 +15,7 @@
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 #include "popup/BrowserWindow.h"
+#include "popup/LeaveQuestions.h"
 #include "popup/PopupWatcher.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
@@ -200,6 +201,13 @@ protected:
             << "on screen: " << ColourOnScreen(popup) << ", the page's colour: " << colour;
     }
 
+    // A real click into the guarded page's button, seen by the page.
+    bool Touch(HWND popup) {
+        WebKitWebView* view = PopupWatcher::View(popup);
+        Click(view, "button", 0);
+        return RunUntil([&] { return Evaluate(view, "window.clicked === true") == "true"; });
+    }
+
     void ExpectPlacedAsAsked(HWND popup) {
         RECT window{};
         ASSERT_TRUE(GetWindowRect(popup, &window));
@@ -342,54 +350,94 @@ TEST_F(PopupWindowTest, CloseBoxHidesThePopupAndLeavesTheOnesItOpened) {
     });
 }
 
-// The window the engine shows for a page's leave-page question, answered as a person would.
-bool AnswerLeaveQuestion(bool leave) {
-    GtkWindow* question = nullptr;
-    RunUntil([&] {
-        for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l))
-            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "Leave page?") == 0 &&
-                gtk_widget_get_visible(GTK_WIDGET(l->data)))
-                question = GTK_WINDOW(l->data);
-        return question != nullptr;
-    });
-    if (!question) return false;
-    gtk_dialog_response(GTK_DIALOG(question), leave ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
-    return true;
-}
+// A page that asks before it is left, once the person has clicked into it (which it needs to ask
+// at all).
+constexpr char kGuarded[] =
+    "<title>Guarded</title><button onclick='window.clicked = true' "
+    "style='width:200px;height:100px'>b</button><script>addEventListener('beforeunload', e => {"
+    " e.preventDefault(); e.returnValue = ''; });</script>";
 
 // A person's close of a pop-up asks its page: Stay keeps it open, Leave closes it.
 TEST_F(PopupWindowTest, CloseBoxAsksThePopupsPageBeforeItGoes) {
-    server.Handle("/guarded", {200,
-                               "text/html",
-                               "<title>Guarded</title><button style='width:200px;height:100px'>"
-                               "b</button><script>addEventListener('beforeunload', e => {"
-                               " e.preventDefault(); e.returnValue = ''; });</script>",
-                               {}});
+    server.Handle("/guarded", {200, "text/html", kGuarded, {}});
     RunAtOpener([&](CCorvaneDlg& dlg) {
         Evaluate(dlg, "window.open('/guarded', 'g', 'width=300,height=200'); 'ok'");
         const HWND popup = ShownPopup(0, "Guarded");
         ASSERT_TRUE(popup);
-        // The page has had the person's attention, which it needs to ask at all.
-        Click(PopupWatcher::View(popup), "button", 0);
-        static bool leave = false;
-        static bool answered = false;
-        for (const bool choice : {false, true}) {
-            SCOPED_TRACE(choice ? "leave" : "stay");
-            leave = choice;
-            answered = false;
-            g_timeout_add(
-                100,
-                +[](gpointer) {
-                    answered = AnswerLeaveQuestion(leave);
-                    return G_SOURCE_REMOVE;
-                },
-                nullptr);
+        ASSERT_TRUE(Touch(popup));
+        for (const auto answer : {LeaveQuestions::Stay, LeaveQuestions::Leave}) {
+            SCOPED_TRACE(answer == LeaveQuestions::Leave ? "leave" : "stay");
+            ASSERT_TRUE(IsWindow(popup) && IsWindowVisible(popup));
+            const LeaveQuestions questions({answer});
             gtk_window_close(GTK_WINDOW(GetWindowWidget(popup)));
-            ASSERT_TRUE(RunUntil([&] { return answered; })) << "no question";
-            RunFor(500);
-            EXPECT_EQ(IsWindow(popup) && IsWindowVisible(popup), !choice);
+            // Seen here once the question's loop has returned, with the answer taken.
+            ASSERT_TRUE(RunUntil([&] { return questions.Asked() == 1; })) << "no question";
+            if (answer == LeaveQuestions::Stay) {
+                EXPECT_TRUE(IsWindowVisible(popup));
+            } else {
+                EXPECT_TRUE(RunUntil([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }));
+            }
         }
         EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
+    });
+}
+
+// The main window's close asks every shown pop-up's page too, pop-ups of pop-ups included, one
+// question at a time, each over its own window: a Stay keeps the program and every window, and
+// the person's next close asks again even the pages that agreed to go.
+TEST_F(PopupWindowTest, MainWindowCloseAsksEveryPopupsPage) {
+    server.Handle("/guarded", {200, "text/html", kGuarded, {}});
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg, "window.open('/guarded', 'a', 'left=0,top=0,width=300,height=200'); 'ok'");
+        const HWND first = ShownPopup(0, "Guarded");
+        ASSERT_TRUE(first);
+        Evaluate(dlg, "window.open('/popup', 'b', 'left=320,top=0,width=300,height=200'); 'ok'");
+        ASSERT_TRUE(ShownPopup(1));
+        Evaluate(PopupWatcher::View(first),
+                 "window.open('/guarded', 'c', 'left=0,top=260,width=300,height=200'); 'ok'");
+        const HWND second = ShownPopup(2, "Guarded");
+        ASSERT_TRUE(second);
+        ASSERT_EQ(GetParent(second), first);
+        ASSERT_TRUE(Touch(first));
+        ASSERT_TRUE(Touch(second));
+        GtkWindow* const windows[] = {GTK_WINDOW(GetWindowWidget(first)),
+                                      GTK_WINDOW(GetWindowWidget(second))};
+
+        {
+            const LeaveQuestions questions({LeaveQuestions::Leave, LeaveQuestions::Stay});
+            dlg.SendMessage(WM_CLOSE);
+            EXPECT_EQ(questions.AskedOver(),
+                      std::vector<GtkWindow*>(std::begin(windows), std::end(windows)));
+            EXPECT_TRUE(dlg.ContinueModal()) << "the program ends though a page kept the person";
+            for (const HWND window : {dlg.m_hWnd, first, second})
+                EXPECT_TRUE(IsWindowVisible(window));
+        }
+        const LeaveQuestions questions({LeaveQuestions::Leave, LeaveQuestions::Leave});
+        dlg.SendMessage(WM_CLOSE);
+        EXPECT_EQ(questions.AskedOver(),
+                  std::vector<GtkWindow*>(std::begin(windows), std::end(windows)));
+        EXPECT_FALSE(dlg.ContinueModal()) << "the program stays though every page agreed";
+    });
+    EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
+}
+
+// A pop-up's page too busy to answer is not waited for beyond the hang bound: the main window's
+// close ends the program all the same.
+TEST_F(PopupWindowTest, MainWindowCloseEndsOverAHungPopup) {
+    server.Handle("/guarded", {200, "text/html", kGuarded, {}});
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        Evaluate(dlg, "window.open('/guarded', 'g', 'width=300,height=200'); 'ok'");
+        const HWND popup = ShownPopup(0, "Guarded");
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(Touch(popup));
+        // Not waited for: the page never answers. Its web process takes the close's questions
+        // after it, as they come in order.
+        webkit_web_view_evaluate_javascript(PopupWatcher::View(popup), "for (;;) {}", -1, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+        const LeaveQuestions questions({});
+        dlg.SendMessage(WM_CLOSE);
+        EXPECT_EQ(questions.Asked(), 0u);
+        EXPECT_FALSE(dlg.ContinueModal()) << "the hung page kept the program";
     });
 }
 

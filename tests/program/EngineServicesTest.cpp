@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kPageBound = 20000;
+// The first program on a fresh desktop session's bus also waits for the services the bus starts
+// for it (the accessibility bus, and the sandbox's proxies of both buses), which a loaded
+// machine may take a while to bring up.
+constexpr int kFreshSessionBound = 60000;
 
 // The page reports each showing, from the server or from the back-forward cache, and each key
 // that reaches it.
@@ -60,10 +64,12 @@ bool DialogShown(const std::string& pattern) {
 class EngineServicesTest : public testing::Test {
 protected:
     // Starts the program on the page at path; the main window's X id once the page showed.
-    std::string StartOn(const std::string& path, const std::string& name) {
+    std::string StartOn(const std::string& path, const std::string& name, int bound = kPageBound) {
         if (!program.Start({"/URL", server.Url(path)})) return {};
-        if (!RunUntil([&] { return server.CountRequests("/shown/" + name) > 0; }, kPageBound)) {
-            ADD_FAILURE() << "the page never showed";
+        if (!RunUntil([&] { return server.CountRequests("/shown/" + name) > 0; }, bound)) {
+            ADD_FAILURE() << "the page never showed; the program "
+                          << (program.Running() ? "runs" : "has ended") << ", "
+                          << server.CountRequests(path) << " request(s) for the page";
             return {};
         }
         return ProgramProcess::FindWindow("^Veltrisk$");
@@ -273,10 +279,14 @@ TEST_F(EngineServicesTest, AllowedSiteNotifiesThroughTheDesktop) {
                                 "fetch('/answer/' + p); if (p != 'granted') return;"
                                 "const n = new Notification('Meeting at 10', {body: 'Room 4'});"
                                 "n.onshow = () => fetch('/notified'); })\">ask</button>"));
-    const std::string window = StartOn("/notify", "notify");
+    const std::string window = StartOn("/notify", "notify", kFreshSessionBound);
     ASSERT_FALSE(window.empty()) << "no main window";
-    ClickAt(window, 50, 80);
-    const std::string question = ProgramProcess::FindWindow("wants to show notifications");
+    // A page just shown may not take clicks yet: the person clicks again.
+    std::string question;
+    for (int i = 0; i < 5 && question.empty(); ++i) {
+        ProgramProcess::Xdotool("mousemove --window " + window + " 50 80 click 1");
+        question = ProgramProcess::FindWindow("wants to show notifications");
+    }
     SaveScreenShot("program-notification-question");
     ASSERT_FALSE(question.empty()) << "no question";
     EXPECT_TRUE(desktop.Shown().empty());

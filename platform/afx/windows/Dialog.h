@@ -13,6 +13,8 @@ public:
     virtual INT_PTR DoModal();
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
     void EndDialog(int result);
+    // TRUE while the modal run goes on: it has started and EndDialog has not been called.
+    BOOL ContinueModal() const { return !m_bModalDone; }
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();

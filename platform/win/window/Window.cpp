@@ -244,6 +244,19 @@ HWND GetAncestorRoot(HWND handle) {
     return window;
 }
 
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
+    std::vector<std::pair<std::uint64_t, Window*>> topLevels;
+    for (Window* window : LiveWindows())
+        if (IsTopLevel(window)) topLevels.emplace_back(window->serial, window);
+    std::sort(topLevels.begin(), topLevels.end());
+    for (const auto& [serial, window] : topLevels) {
+        // One the procedure destroyed on the way is passed over.
+        if (!LiveWindow(window) || window->serial != serial) continue;
+        if (!proc(window, param)) return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL ShowWindow(HWND handle, int command) {
     Window* window = LiveWindow(handle);
     if (!window) return FALSE;

@@ -69,6 +69,9 @@ HWND GetParent(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 // The top-level window that holds a window.
 HWND GetAncestorRoot(HWND window);
+// Calls proc for each top-level window, oldest first, until it returns FALSE (then FALSE).
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
 
 BOOL GetClientRect(HWND window, LPRECT rect);
 // Top-level windows measure whole, frame included: the window manager's frame, in screen pixels.
