@@ -57,9 +57,9 @@ std::optional<std::string> KeepCookiesIn(WebKitWebsiteDataManager* data,
                ".\n\nSites will not keep you signed in after Veltrisk exits until that file can "
                "be written.";
     }
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
-                                                 store.c_str(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data), store.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return std::nullopt;
 }
 
@@ -75,6 +75,7 @@ void KeepCookiesOnDisk(GtkWidget* view) {
     g_autofree char* folder =
         base ? g_strdup(base) : g_build_filename(g_get_user_data_dir(), g_get_prgname(), nullptr);
     static const std::optional<std::string> failure = KeepCookiesIn(data, folder);
-    if (failure) g_signal_connect_after(view, "map", G_CALLBACK(ShowNotice),
-                                        const_cast<std::string*>(&*failure));
+    if (failure)
+        g_signal_connect_after(view, "map", G_CALLBACK(ShowNotice),
+                               const_cast<std::string*>(&*failure));
 }

@@ -135,12 +135,12 @@ void CDesktopNotifications::Send(std::uint64_t serial) {
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kIconAndEntry));
-    g_dbus_connection_call(m_bus.get(), kService, kPath, kService, "Notify",
-                           g_variant_new("(susssasa{sv}i)", g_get_prgname(), 0u, kIconAndEntry,
-                                         title ? title : "", shownBody, &actions, &hints,
-                                         kDesktopTimeout),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kDefaultCallTimeout,
-                           nullptr, OnNotified, ToPointer(serial));
+    g_dbus_connection_call(
+        m_bus.get(), kService, kPath, kService, "Notify",
+        g_variant_new("(susssasa{sv}i)", g_get_prgname(), 0u, kIconAndEntry, title ? title : "",
+                      shownBody, &actions, &hints, kDesktopTimeout),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kDefaultCallTimeout, nullptr, OnNotified,
+        ToPointer(serial));
 }
 
 void CDesktopNotifications::OnNotified(GObject* bus, GAsyncResult* result, gpointer serial) {
@@ -190,9 +190,8 @@ void CDesktopNotifications::CloseOnDesktop(guint32 id) {
 
 // ActionInvoked(id, action) for a click, NotificationClosed(id, reason) when it leaves the screen,
 // whoever closed it.
-void CDesktopNotifications::OnDesktopSignal(GDBusConnection*, const char*, const char*,
-                                            const char*, const char* signal, GVariant* parameters,
-                                            gpointer) {
+void CDesktopNotifications::OnDesktopSignal(GDBusConnection*, const char*, const char*, const char*,
+                                            const char* signal, GVariant* parameters, gpointer) {
     CDesktopNotifications& self = Instance();
     guint32 id = 0;
     const std::string name = signal;
@@ -219,9 +218,8 @@ GObjectPtr<WebKitNotification> CDesktopNotifications::Forget(std::uint64_t seria
     const auto found = m_shown.find(serial);
     if (found == m_shown.end()) return nullptr;
     GObjectPtr<WebKitNotification> notification = std::move(found->second.notification);
-    g_signal_handlers_disconnect_by_func(notification.get(),
-                                         reinterpret_cast<gpointer>(OnPageClosed),
-                                         ToPointer(serial));
+    g_signal_handlers_disconnect_by_func(
+        notification.get(), reinterpret_cast<gpointer>(OnPageClosed), ToPointer(serial));
     m_shown.erase(found);
     return notification;
 }

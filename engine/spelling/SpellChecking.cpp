@@ -30,8 +30,7 @@ std::vector<std::string> SpellingLanguagesOf(const char* const* localeNames) {
 }
 
 // WebKit keeps only the languages it finds a dictionary for.
-std::vector<std::string> CheckSpelling(WebKitWebContext* context,
-                                       const char* const* localeNames) {
+std::vector<std::string> CheckSpelling(WebKitWebContext* context, const char* const* localeNames) {
     std::vector<const char*> wanted;
     const std::vector<std::string> languages = SpellingLanguagesOf(localeNames);
     for (const std::string& language : languages) wanted.push_back(language.c_str());

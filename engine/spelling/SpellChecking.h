@@ -13,8 +13,7 @@ std::vector<std::string> SpellingLanguagesOf(const char* const* localeNames);
 
 // Turns spell checking on in context for those languages that have a dictionary here, or for
 // English when none has; the languages checked.
-std::vector<std::string> CheckSpelling(WebKitWebContext* context,
-                                       const char* const* localeNames);
+std::vector<std::string> CheckSpelling(WebKitWebContext* context, const char* const* localeNames);
 
 // On the default web context for the person's locale, once per process, before the first page.
 void CheckSpellingInPersonsLanguages();

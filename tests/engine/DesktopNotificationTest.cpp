@@ -61,7 +61,8 @@ TEST_F(DesktopNotificationTest, ClickAndDismissReachThePageAndItsCloseLeavesTheD
     Evaluate("window.first = notify('Meeting at 10', 'Room <4> & co'); 'shown'");
     ASSERT_TRUE(RunUntil([&] { return desktop.Shown().size() == 1; }));
     EXPECT_EQ(desktop.Shown()[0].summary, "Meeting at 10");
-    EXPECT_EQ(desktop.Shown()[0].body, "Room <4> & co") << "read as markup by a desktop that does not";
+    EXPECT_EQ(desktop.Shown()[0].body, "Room <4> & co")
+        << "read as markup by a desktop that does not";
     ASSERT_TRUE(Heard("Meeting at 10:show")) << DocumentTitle();
 
     desktop.Click(1);

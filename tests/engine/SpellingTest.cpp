@@ -61,7 +61,8 @@ class SpellingTest : public BrowserFixture {};
 
 // A right click on a misspelled word in a text area brings the engine's corrections.
 TEST_F(SpellingTest, MisspelledWordGetsSuggestionsInTheContextMenu) {
-    server.Handle("/write", {200, "text/html",
+    server.Handle("/write", {200,
+                             "text/html",
                              "<title>Write</title><body style='margin:0'><textarea id=text "
                              "style='font:40px monospace;width:100%;height:200px' spellcheck=true>"
                              "sentense speling misteaks</textarea>",
@@ -75,6 +76,5 @@ TEST_F(SpellingTest, MisspelledWordGetsSuggestionsInTheContextMenu) {
     RunTool("xdotool mousemove " + std::to_string(origin.x + 100) + " " +
             std::to_string(origin.y + 25) + " click 3");
     ASSERT_TRUE(RunUntil([&] { return !guesses.empty(); })) << "no suggestions";
-    EXPECT_NE(std::find(guesses.begin(), guesses.end(), "sentence"), guesses.end())
-        << guesses[0];
+    EXPECT_NE(std::find(guesses.begin(), guesses.end(), "sentence"), guesses.end()) << guesses[0];
 }

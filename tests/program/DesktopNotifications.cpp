@@ -70,10 +70,9 @@ void DesktopNotifications::Emit(const char* signal, GVariant* parameters) {
         m_context,
         [](gpointer data) {
             auto* emission = static_cast<Emission*>(data);
-            g_dbus_connection_emit_signal(emission->service->m_connection, nullptr,
-                                          "/org/freedesktop/Notifications",
-                                          "org.freedesktop.Notifications", emission->signal,
-                                          emission->parameters, nullptr);
+            g_dbus_connection_emit_signal(
+                emission->service->m_connection, nullptr, "/org/freedesktop/Notifications",
+                "org.freedesktop.Notifications", emission->signal, emission->parameters, nullptr);
             g_variant_unref(emission->parameters);
             delete emission;
             return G_SOURCE_REMOVE;

@@ -63,7 +63,8 @@ class DesktopServicesTest : public ProgramTest {};
 // A misspelled word is caught, and the context menu's first entry corrects it.
 TEST_F(DesktopServicesTest, ContextMenuCorrectsAMisspelledWord) {
     server.Handle("/write",
-                  {200, "text/html",
+                  {200,
+                   "text/html",
                    "<title>Write</title><body style='margin:0'><textarea id=text "
                    "style='font:40px monospace;width:100%;height:300px'>sentense speling "
                    "misteaks</textarea><script>text.oninput = () => fetch('/value/' + "
@@ -88,9 +89,9 @@ TEST_F(DesktopServicesTest, ContextMenuCorrectsAMisspelledWord) {
     RunFor(500);
     Screenshot("program-spelling-suggestions");
     ProgramProcess::Xdotool("key --clearmodifiers Down Return");
-    EXPECT_TRUE(RunUntil(
-        [&] { return server.CountRequests("/value/sentence%20speling%20misteaks") > 0; },
-        kPageBound))
+    EXPECT_TRUE(
+        RunUntil([&] { return server.CountRequests("/value/sentence%20speling%20misteaks") > 0; },
+                 kPageBound))
         << "the first suggestion did not correct the word";
 }
 

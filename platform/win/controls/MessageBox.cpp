@@ -24,9 +24,10 @@ GtkMessageType Kind(UINT type) {
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     GtkWidget* ownerWidget = GetWindowWidget(owner);
     const bool okCancel = (type & kButtonsMask) == MB_OKCANCEL;
-    GtkWidget* box = gtk_message_dialog_new(
-        ownerWidget ? GTK_WINDOW(ownerWidget) : nullptr, GTK_DIALOG_MODAL, Kind(type),
-        okCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", WideToUtf8(text ? text : u"").c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(ownerWidget ? GTK_WINDOW(ownerWidget) : nullptr, GTK_DIALOG_MODAL,
+                               Kind(type), okCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                               WideToUtf8(text ? text : u"").c_str());
     if (caption) gtk_window_set_title(GTK_WINDOW(box), WideToUtf8(caption).c_str());
     if (owner) EnableWindow(owner, FALSE);
     const int response = gtk_dialog_run(GTK_DIALOG(box));

@@ -43,5 +43,6 @@ bool StartSettingsTool() {
 
 void Control_RunDLLW(HWND owner, HINSTANCE, LPCWSTR command, int) {
     if (!command || std::u16string_view(command) != u"inetcpl.cpl,,0") return;
-    if (!StartSettingsTool()) MessageBoxW(owner, kNoTool, kNoToolCaption, MB_OK | MB_ICONINFORMATION);
+    if (!StartSettingsTool())
+        MessageBoxW(owner, kNoTool, kNoToolCaption, MB_OK | MB_ICONINFORMATION);
 }
