@@ -17,27 +17,33 @@ std::vector<std::string> Checked(WebKitWebContext* context) {
 }  // namespace
 
 // "C" and "POSIX" name no language; an encoding (.UTF-8) or a modifier (@euro) no dictionary.
+// GLib follows de_AT with de, which would check every word twice in the same language.
 std::vector<std::string> SpellingLanguagesOf(const char* const* localeNames) {
     std::vector<std::string> languages;
+    const auto known = [&](const std::string& name) {
+        return std::any_of(languages.begin(), languages.end(), [&](const std::string& language) {
+            return language == name || language.rfind(name + "_", 0) == 0;
+        });
+    };
     for (; localeNames && *localeNames; ++localeNames) {
         std::string name = *localeNames;
         name = name.substr(0, name.find_first_of(".@"));
-        if (name.empty() || name == "C" || name == "POSIX") continue;
-        if (std::find(languages.begin(), languages.end(), name) == languages.end())
-            languages.push_back(std::move(name));
+        if (name.empty() || name == "C" || name == "POSIX" || known(name)) continue;
+        languages.push_back(std::move(name));
     }
     return languages;
 }
 
-// WebKit keeps only the languages it finds a dictionary for.
+// WebKit keeps only the languages it finds a dictionary for; an empty list would leave the choice
+// to the dictionaries' library.
 std::vector<std::string> CheckSpelling(WebKitWebContext* context, const char* const* localeNames) {
     std::vector<const char*> wanted;
     const std::vector<std::string> languages = SpellingLanguagesOf(localeNames);
     for (const std::string& language : languages) wanted.push_back(language.c_str());
     wanted.push_back(nullptr);
     webkit_web_context_set_spell_checking_enabled(context, TRUE);
-    webkit_web_context_set_spell_checking_languages(context, wanted.data());
-    if (Checked(context).empty()) {
+    if (!languages.empty()) webkit_web_context_set_spell_checking_languages(context, wanted.data());
+    if (Checked(context).empty() || languages.empty()) {
         const char* fallback[] = {kFallback, nullptr};
         webkit_web_context_set_spell_checking_languages(context, fallback);
     }

@@ -1,6 +1,6 @@
-// An allowed site's notifications go to the desktop's notification service and come back to the
-// page: the person's click and dismissal reach it, and its own close takes the notification off
-// the desktop.
+// An allowed site's notifications go to the desktop's notification service, even one slow to
+// answer, and come back to the page: the person's click and dismissal reach it, and its own close
+// takes the notification off the desktop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +41,8 @@ protected:
         server.Handle("/", {200, "text/html", kPage, {}});
         ASSERT_TRUE(Load(server.Url("/")));
         ASSERT_TRUE(RunUntil([&] { return desktop.Ready(); }));
+        // WebKit's own sender gives up on a desktop this slow, for the rest of the run.
+        desktop.capabilitiesDelayMs = 200;
         Evaluate("Notification.requestPermission().then(p => hear(p)); 'asked'");
         ASSERT_TRUE(RunUntil([&] { return DocumentTitle() == "granted"; })) << DocumentTitle();
     }

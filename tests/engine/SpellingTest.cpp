@@ -2,6 +2,7 @@
 // there is no dictionary for it, and the field's context menu offers the corrections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,16 @@ struct LocaleCase {
     Languages checked;
 };
 
+// WebKit's dictionaries are the process's: each row starts from the one before. The dictionaries'
+// library serves a language of another country (en_GB) from its own (en_US).
 const LocaleCase kLocales[] = {
-    {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en_US", "en"}, {"en_US"}},
-    {{"de_AT.UTF-8@euro", "de_AT.UTF-8", "de_AT", "de", "C"}, {"de_AT", "de"}, {"en_US"}},
+    {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en_US"}, {"en_US"}},
+    {{"de_AT.UTF-8@euro", "de_AT.UTF-8", "de_AT", "de", "C"}, {"de_AT"}, {"en_US"}},
+    {{"de", "C"}, {"de"}, {"en_US"}},
     {{"C.UTF-8", "C"}, {}, {"en_US"}},
     {{"POSIX"}, {}, {"en_US"}},
-    {{"fr_FR", "fr", "en_US", "en", "C"}, {"fr_FR", "fr", "en_US", "en"}, {"en_US"}},
+    {{"fr_FR", "fr", "en_GB", "en", "C"}, {"fr_FR", "en_GB"}, {"en_GB"}},
+    {{"en", "C"}, {"en"}, {"en"}},
 };
 
 // The suggestions of the context menu the page would show, read and then withheld.
@@ -37,8 +42,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
             WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS) {
             continue;
         }
-        GtkAction* action = webkit_context_menu_item_get_action(menuItem);
-        static_cast<std::vector<std::string>*>(guesses)->push_back(gtk_action_get_label(action));
+        // WebKit names a guess only through its GtkAction.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        const char* label = gtk_action_get_label(webkit_context_menu_item_get_action(menuItem));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        static_cast<std::vector<std::string>*>(guesses)->push_back(label);
     }
     return TRUE;
 }

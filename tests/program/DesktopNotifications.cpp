@@ -126,8 +126,19 @@ void DesktopNotifications::OnMethodCall(GDBusConnection*, const char*, const cha
     auto* service = static_cast<DesktopNotifications*>(self);
     const std::string name = method;
     if (name == "GetCapabilities") {
-        const char* capabilities[] = {"body", nullptr};
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
+        GSource* later = g_timeout_source_new(service->capabilitiesDelayMs);
+        g_source_set_callback(
+            later,
+            [](gpointer invocation) {
+                const char* capabilities[] = {"body", nullptr};
+                g_dbus_method_invocation_return_value(
+                    static_cast<GDBusMethodInvocation*>(invocation),
+                    g_variant_new("(^as)", capabilities));
+                return G_SOURCE_REMOVE;
+            },
+            invocation, nullptr);
+        g_source_attach(later, service->m_context);
+        g_source_unref(later);
     } else if (name == "GetServerInformation") {
         g_dbus_method_invocation_return_value(
             invocation, g_variant_new("(ssss)", "test", "Veltrisk tests", "1", "1.2"));

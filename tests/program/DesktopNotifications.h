@@ -19,6 +19,10 @@ public:
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
+    // A desktop under load: its answer to the first question programs ask, its capabilities,
+    // comes this late.
+    std::atomic<unsigned> capabilitiesDelayMs{0};
+
     // True once the service's name is owned and programs can reach it.
     bool Ready() const { return m_ready; }
 
