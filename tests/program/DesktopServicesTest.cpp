@@ -67,9 +67,9 @@ TEST_F(DesktopServicesTest, ContextMenuCorrectsAMisspelledWord) {
                    "text/html",
                    "<title>Write</title><body style='margin:0'><textarea id=text "
                    "style='font:40px monospace;width:100%;height:300px'>sentense speling "
-                   "misteaks</textarea><script>text.oninput = () => fetch('/value/' + "
-                   "encodeURIComponent(text.value)); onload = () => fetch('/shown/' + innerHeight)"
-                   "</script>",
+                   "misteaks</textarea><script>let last = text.value; setInterval(() => { if "
+                   "(text.value != last) fetch('/value/' + encodeURIComponent(last = "
+                   "text.value)); }, 50); onload = () => fetch('/shown/' + innerHeight)</script>",
                    {}});
     ASSERT_TRUE(program.Start({"/URL", server.Url("/write")}));
     int pageHeight = 0;
@@ -88,10 +88,20 @@ TEST_F(DesktopServicesTest, ContextMenuCorrectsAMisspelledWord) {
                             std::to_string(pageTop + 25) + " click 1 click 3");
     RunFor(500);
     Screenshot("program-spelling-suggestions");
-    ProgramProcess::Xdotool("key --clearmodifiers Down Return");
-    EXPECT_TRUE(
-        RunUntil([&] { return server.CountRequests("/value/sentence%20speling%20misteaks") > 0; },
-                 kPageBound))
+    // The menu opens at the pointer, the first suggestion at its top.
+    ProgramProcess::Xdotool("mousemove_relative -- 40 12 click 1");
+    RunFor(500);
+    Screenshot("program-spelling-corrected");
+    // Only the misspelled word is replaced.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            for (const TestRequest& request : server.Requests()) {
+                g_autofree char* value = g_uri_unescape_string(request.path.c_str(), nullptr);
+                if (value && std::string(value) == "/value/sentence speling misteaks") return true;
+            }
+            return false;
+        },
+        kPageBound))
         << "the first suggestion did not correct the word";
 }
 
@@ -123,9 +133,13 @@ TEST_F(DesktopServicesTest, MoviesInMp4AndWebmPlay) {
 TEST_F(DesktopServicesTest, InternetOptionsWithoutASettingsToolSaysWhatToInstall) {
     TempFolder noTools;
     const std::string path = g_getenv("PATH");
+    server.Handle("/start", ReportingPage("Start"));
     g_setenv("PATH", noTools.Path().c_str(), TRUE);
-    const std::string window = StartOnPage();
+    const bool started = program.Start({"/URL", server.Url("/start")});
     g_setenv("PATH", path.c_str(), TRUE);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(RunUntil([&] { return ReportedSize(server).has_value(); }, kPageBound));
+    const std::string window = ProgramProcess::FindWindow("^Veltrisk$");
     ASSERT_FALSE(window.empty()) << "no main window";
     ChooseFromFileMenu(window, 1);
     ASSERT_FALSE(ProgramProcess::FindWindow("^Internet options$").empty()) << "no message";
@@ -136,11 +150,11 @@ TEST_F(DesktopServicesTest, InternetOptionsWithoutASettingsToolSaysWhatToInstall
     }));
 }
 
-// A cookie store that cannot be opened is told once, and pages load all the same.
+// A cookie store that cannot be opened (a folder stands in its place) is told once, and pages
+// load all the same.
 TEST_F(DesktopServicesTest, CookieStoreThatCannotBeOpenedIsToldOnce) {
-    const std::string data = program.HomeFolder() + "/.local/share";
-    std::filesystem::create_directories(data);
-    std::ofstream(data + "/Veltrisk") << "a file where the program's folder belongs";
+    std::filesystem::create_directories(program.HomeFolder() +
+                                        "/.local/share/Veltrisk/cookies.sqlite");
     const std::string window = StartOnPage();
     ASSERT_FALSE(window.empty()) << "no main window";
     ASSERT_FALSE(ProgramProcess::FindWindow("^Cookies are not kept$").empty()) << "no notice";
