@@ -24,14 +24,18 @@ install(FILES ${package_docs}/Veltrisk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/
 install(FILES ${package_docs}/changelog.gz res/package/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrisk)
 
+# Packing installs the program and the documents, which scripts/package.sh builds; not the
+# tests and benchmarks a full build would make first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrisk)
 set(CPACK_PACKAGE_VENDOR Corvane)
 set(CPACK_PACKAGE_CONTACT "Corvane <veltrisk@corvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small single-window web browser")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A web browser of one window with an address bar, bookmarks, pop-up windows of its own and\n\
-a credentials prompt, built on WebKitGTK to run one web application well.")
+    "A web browser of one window with an address bar, bookmarks, pop-up windows\n\
+of its own and a credentials prompt, built on WebKitGTK to run one web\n\
+application well.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
