@@ -15,7 +15,9 @@
 #include "engine/pages/ErrorPage.h"
 #include "engine/pages/RefusedLoad.h"
 #include "engine/pages/ResourceScheme.h"
+#include "engine/permissions/DesktopNotifications.h"
 #include "engine/process/WebProcessSandbox.h"
+#include "engine/spelling/SpellChecking.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 
@@ -62,7 +64,7 @@ std::string ScriptErrorDetails(JSCValue* message) {
 GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     EnableWebProcessSandbox();
     RegisterResourceScheme();
-    KeepCookiesOnDisk();
+    CheckSpellingInPersonsLanguages();
     CDownloadQueue::Register();
     // A window a page opens shares its opener's web process, so that each can script the
     // other. WebKit runs its pages with the opener's user content, whatever the view is given:
@@ -72,6 +74,7 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
         related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr)
                 : webkit_web_view_new())));
     if (related) s_relatedControl = this;
+    KeepCookiesOnDisk(GTK_WIDGET(view.get()));
     WebKitSettings* settings = webkit_web_view_get_settings(view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Every new-window request is granted, including those a page makes while loading.
@@ -90,6 +93,7 @@ GObjectPtr<WebKitWebView> CWebBrowser::NewView() {
     m_errorPage.Attach(view.get());
     CRefusedLoad::Watch(view.get());
     m_permissions.Attach(view.get());
+    CDesktopNotifications::Attach(view.get());
     m_fullScreen.Attach(view.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view.get());
     AddEngineScripts(content);

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "mainwnd/MainWindowFixture.h"
 #include "support/MainLoop.h"
+#include "support/MessageBoxAnswerer.h"
 
 namespace {
 
@@ -97,16 +99,25 @@ TEST_F(MainWindowTest, InternetOptionsOpensTheNetworkSettingsEachTime) {
     g_rmdir(folder);
 }
 
-TEST_F(MainWindowTest, InternetOptionsWithoutASettingsToolDoesNothing) {
+// Without a tool a message says what to install, each time; the main window is usable again
+// after it.
+TEST_F(MainWindowTest, InternetOptionsWithoutASettingsToolSaysWhatToInstall) {
     char folder[] = "/tmp/veltrisk-empty-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     CCorvaneDlg dialog;
     RunDialog(dialog, [&](CCorvaneDlg& dlg) {
         ScopedPath path(folder);
+        MessageBoxAnswerer answerer(GTK_RESPONSE_OK);
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(ChooseFileMenuItem(TopLevel(dlg), "Internet options"));
-            RunFor(200);
+            ASSERT_TRUE(RunUntil([&] { return answerer.texts.size() == std::size_t(i + 1); }));
             EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
+            EXPECT_TRUE(RunUntil([&] { return IsWindowEnabled(dlg.m_hWnd) != FALSE; }));
+        }
+        for (const std::string& text : answerer.texts) {
+            EXPECT_NE(text.find("No network settings tool is installed"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("gnome-control-center"), std::string::npos) << text;
         }
     });
     g_rmdir(folder);

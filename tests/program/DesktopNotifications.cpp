@@ -46,6 +46,40 @@ std::vector<DesktopNotifications::Notification> DesktopNotifications::Shown() {
     return m_shown;
 }
 
+std::vector<guint32> DesktopNotifications::Closed() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closed;
+}
+
+void DesktopNotifications::Click(guint32 id) {
+    Emit("ActionInvoked", g_variant_new("(us)", id, "default"));
+}
+
+// Reason 2: dismissed by the person.
+void DesktopNotifications::Dismiss(guint32 id) {
+    Emit("NotificationClosed", g_variant_new("(uu)", id, 2u));
+}
+
+void DesktopNotifications::Emit(const char* signal, GVariant* parameters) {
+    struct Emission {
+        DesktopNotifications* service;
+        const char* signal;
+        GVariant* parameters;
+    };
+    g_main_context_invoke(
+        m_context,
+        [](gpointer data) {
+            auto* emission = static_cast<Emission*>(data);
+            g_dbus_connection_emit_signal(
+                emission->service->m_connection, nullptr, "/org/freedesktop/Notifications",
+                "org.freedesktop.Notifications", emission->signal, emission->parameters, nullptr);
+            g_variant_unref(emission->parameters);
+            delete emission;
+            return G_SOURCE_REMOVE;
+        },
+        new Emission{this, signal, g_variant_ref_sink(parameters)});
+}
+
 void DesktopNotifications::Serve(const std::string& busAddress) {
     g_main_context_push_thread_default(m_context);
     GError* error = nullptr;
@@ -55,6 +89,7 @@ void DesktopNotifications::Serve(const std::string& busAddress) {
                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     GDBusNodeInfo* node = connection ? g_dbus_node_info_new_for_xml(kInterface, &error) : nullptr;
+    m_connection = connection;
     guint object = 0;
     if (node) {
         static const GDBusInterfaceVTable vtable{OnMethodCall, nullptr, nullptr, {}};
@@ -91,8 +126,19 @@ void DesktopNotifications::OnMethodCall(GDBusConnection*, const char*, const cha
     auto* service = static_cast<DesktopNotifications*>(self);
     const std::string name = method;
     if (name == "GetCapabilities") {
-        const char* capabilities[] = {"body", nullptr};
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
+        GSource* later = g_timeout_source_new(service->capabilitiesDelayMs);
+        g_source_set_callback(
+            later,
+            [](gpointer invocation) {
+                const char* capabilities[] = {"body", nullptr};
+                g_dbus_method_invocation_return_value(
+                    static_cast<GDBusMethodInvocation*>(invocation),
+                    g_variant_new("(^as)", capabilities));
+                return G_SOURCE_REMOVE;
+            },
+            invocation, nullptr);
+        g_source_attach(later, service->m_context);
+        g_source_unref(later);
     } else if (name == "GetServerInformation") {
         g_dbus_method_invocation_return_value(
             invocation, g_variant_new("(ssss)", "test", "Veltrisk tests", "1", "1.2"));
@@ -108,6 +154,14 @@ void DesktopNotifications::OnMethodCall(GDBusConnection*, const char*, const cha
             id = static_cast<guint32>(service->m_shown.size());
         }
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
+    } else if (name == "CloseNotification") {
+        guint32 id = 0;
+        g_variant_get(parameters, "(u)", &id);
+        {
+            const std::lock_guard<std::mutex> lock(service->m_mutex);
+            service->m_closed.push_back(id);
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }

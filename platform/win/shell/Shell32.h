@@ -5,7 +5,8 @@
 #include "platform/win/window/Window.h"
 
 // "inetcpl.cpl,,0" opens the desktop's network and proxy settings, which the engine follows,
-// when the desktop has such a tool; any other applet, or no tool, does nothing.
+// when the desktop has such a tool; without one, a message over owner names what to install.
+// Any other applet does nothing.
 void Control_RunDLLW(HWND owner, HINSTANCE instance, LPCWSTR command, int show);
 
 inline const ModuleExport kShell32Exports[] = {
