@@ -14,8 +14,11 @@
 
 namespace {
 
+// "Allow" takes no click until its short wait is over.
 void AllowEveryQuestion(HWND dialog) {
-    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const HWND allow = GetDlgItem(dialog, IDOK);
+    ASSERT_TRUE(RunUntil([allow] { return IsWindowEnabled(allow) != FALSE; }));
+    SendMessageW(allow, BM_CLICK, 0, 0);
 }
 
 // Shows notifications as the page's script asks; each event the page hears joins the title.

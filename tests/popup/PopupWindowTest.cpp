@@ -412,6 +412,7 @@ TEST_F(PopupWindowTest, MainWindowCloseAsksEveryPopupsPage) {
             for (const HWND window : {dlg.m_hWnd, first, second})
                 EXPECT_TRUE(IsWindowVisible(window));
         }
+        ASSERT_TRUE(RunUntilIdle());
         const LeaveQuestions questions({LeaveQuestions::Leave, LeaveQuestions::Leave});
         dlg.SendMessage(WM_CLOSE);
         EXPECT_EQ(questions.AskedOver(),

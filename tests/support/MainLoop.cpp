@@ -15,6 +15,21 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+bool RunUntilIdle() {
+    bool idle = false;
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &idle, nullptr);
+    const bool reached = RunUntil([&] { return idle; });
+    // A source still waiting must not write into this frame once it is gone.
+    if (!reached) g_idle_remove_by_data(&idle);
+    return reached;
+}
+
 void RunFor(int ms) {
     RunUntil([] { return false; }, ms);
 }
