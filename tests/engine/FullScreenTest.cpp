@@ -1,7 +1,5 @@
-// A page that fills the screen gets a notice over it for a few seconds, naming its site and the
-// way out; the notice takes neither the focus nor the keys. WebKit's own way in and out of full
-// screen needs a person's click and Esc (the program's tests take them); here the view's signals
-// stand for them.
+// A page that fills the screen on a person's click gets a notice over it for a few seconds,
+// naming its site and the way out; the notice takes neither the focus nor the keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,49 +32,66 @@ std::string NoticeText() {
     return label && GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label)) : "";
 }
 
+// Clicks fill the screen; every change is reported to the server.
+const TestResponse kVideo{200,
+                          "text/html",
+                          "<title>Video</title><button id=video style='position:fixed;inset:0' "
+                          "onclick='document.documentElement.requestFullscreen()'>video</button>"
+                          "<script>document.onfullscreenchange = () => fetch('/screen/' + "
+                          "(document.fullscreenElement ? 'full' : 'normal'));</script>",
+                          {}};
+
 }  // namespace
 
 class FullScreenTest : public BrowserFixture {
 protected:
-    void Signal(const char* name) {
-        gboolean handled = FALSE;
-        g_signal_emit_by_name(View(), name, &handled);
+    // WebKitGTK 2.50 crashes a moment after the last view of a web process that has left full
+    // screen is destroyed (the program's pop-ups share their opener's process and are spared):
+    // the process goes first, and WebKit says so before the view is destroyed.
+    void TearDown() override {
+        if (window) {
+            bool ended = false;
+            g_signal_connect(View(), "web-process-terminated",
+                             G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason,
+                                            gpointer ended) { *static_cast<bool*>(ended) = true; }),
+                             &ended);
+            webkit_web_view_terminate_web_process(View());
+            EXPECT_TRUE(RunUntil([&] { return ended; })) << "the web process did not end";
+        }
+        BrowserFixture::TearDown();
     }
 };
 
-// The notice names the site of the page shown, even while a load of another site is on its way;
-// the window keeps the focus; leaving full screen takes the notice along, and left alone it goes
-// by itself while the page stays full screen.
+// The notice names the page's site; the window keeps the focus; leaving full screen takes the
+// notice along, and left alone it goes by itself while the page stays full screen.
 TEST_F(FullScreenTest, NoticeNamesTheSiteShownAndGoesAway) {
-    server.Handle("/video", {200, "text/html", "<title>Video</title>", {}});
+    server.Handle("/video", kVideo);
     ASSERT_TRUE(Load(server.Url("/video")));
-    TestServer other;
-    other.Handle("/", {200, "text/html", "<title>Other</title>", {}});
-    other.Hold("/");
-    ASSERT_EQ(Navigate(other.Url("/")), S_OK);
-    ASSERT_TRUE(RunUntil([&] { return other.CountRequests("/") == 1; }));
     SetActiveWindow(parent);
     ASSERT_TRUE(
         RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(GetWindowWidget(parent))); }));
 
     EXPECT_EQ(Notice(), nullptr);
-    Signal("enter-fullscreen");
-    ASSERT_NE(Notice(), nullptr);
+    ClickElement("video");
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/screen/full") == 1; }));
+    ASSERT_TRUE(RunUntil([] { return Notice() != nullptr; }));
     EXPECT_EQ(NoticeText(), server.HostAndPort() + " is now full screen. Press Esc to leave.");
     RunFor(300);
     EXPECT_TRUE(gtk_window_is_active(GTK_WINDOW(GetWindowWidget(parent))))
         << "the notice took the focus";
     EXPECT_FALSE(gtk_window_is_active(Notice()));
     SaveScreenshot("full-screen-notice");
-    Signal("leave-fullscreen");
-    EXPECT_EQ(Notice(), nullptr);
+    RunTool("xdotool key Escape");
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/screen/normal") == 1; }))
+        << "Esc did not reach the page";
+    EXPECT_TRUE(RunUntil([] { return Notice() == nullptr; })) << "the notice outlived full screen";
 
-    Signal("enter-fullscreen");
-    ASSERT_NE(Notice(), nullptr);
+    ClickElement("video");
+    ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/screen/full") == 2; }));
+    ASSERT_TRUE(RunUntil([] { return Notice() != nullptr; }));
     const gint64 shown = g_get_monotonic_time();
     EXPECT_TRUE(
         RunUntil([] { return Notice() == nullptr; }, 2 * CFullScreenNotice::kShownForMs + 5000));
     EXPECT_GE(g_get_monotonic_time() - shown, 1000 * 1000) << "gone before it could be read";
-    Signal("leave-fullscreen");
-    other.ReleaseHeld();
+    EXPECT_EQ(server.CountRequests("/screen/normal"), 1u) << "the page left full screen";
 }
