@@ -256,7 +256,9 @@ TEST_F(AuthenticationTest, RefusalThatRefreshesItselfIsAskedNoMoreAfterACancel) 
         RunFor(1500);
         EXPECT_GE(protectedServer.CountRequests("/private"), before + 5)
             << "the refusal did not refresh";
-        EXPECT_EQ(prompts(), 2);
+        EXPECT_EQ(prompts(), 2) << "main window " << site->Count("Authenticate") << ", pop-ups "
+                                << openedSite->Count("Authenticate") << ", logins sent "
+                                << protectedServer.Logins().size();
         // WebKit may send the refused password once more on its own, never another.
         ASSERT_FALSE(protectedServer.Logins().empty());
         for (const Login& login : protectedServer.Logins()) EXPECT_EQ(login, wrong);
@@ -265,9 +267,13 @@ TEST_F(AuthenticationTest, RefusalThatRefreshesItselfIsAskedNoMoreAfterACancel) 
         // go first, so that no request of theirs takes the answer.
         CloseOpenedWindows();
         ASSERT_TRUE(Load(protectedServer.Url("/opener")));
+        // A request of the refreshing page already on its way when the host navigated counts as
+        // the new page's, and the fake prompt answers it faster than WebKit withdraws it: the
+        // second navigation starts from a page that no longer refreshes.
+        ASSERT_TRUE(Load(protectedServer.Url("/opener")));
         site->logins = {Wide(user)};
         ASSERT_TRUE(Load(protectedServer.Url("/private")));
-        EXPECT_EQ(DocumentTitle(), "Welcome");
+        EXPECT_EQ(DocumentTitle(), "Welcome") << "logins sent " << protectedServer.Logins().size();
     }
 }
 
