@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -403,21 +404,25 @@ TEST_F(PopupWindowTest, MainWindowCloseAsksEveryPopupsPage) {
         GtkWindow* const windows[] = {GTK_WINDOW(GetWindowWidget(first)),
                                       GTK_WINDOW(GetWindowWidget(second))};
 
-        {
-            const LeaveQuestions questions({LeaveQuestions::Leave, LeaveQuestions::Stay});
+        // The person's next close comes after the loop has been idle.
+        const struct {
+            std::deque<LeaveQuestions::Answer> answers;
+            bool ends;
+        } rounds[] = {{{LeaveQuestions::Leave, LeaveQuestions::Stay}, false},
+                      {{LeaveQuestions::Leave, LeaveQuestions::Leave}, true}};
+        for (const auto& round : rounds) {
+            ASSERT_TRUE(RunUntilIdle());
+            const LeaveQuestions questions(round.answers);
             dlg.SendMessage(WM_CLOSE);
             EXPECT_EQ(questions.AskedOver(),
                       std::vector<GtkWindow*>(std::begin(windows), std::end(windows)));
-            EXPECT_TRUE(dlg.ContinueModal()) << "the program ends though a page kept the person";
+            EXPECT_EQ(dlg.ContinueModal() != FALSE, !round.ends)
+                << (round.ends ? "the program stays though every page agreed"
+                               : "the program ends though a page kept the person");
+            if (round.ends) continue;
             for (const HWND window : {dlg.m_hWnd, first, second})
                 EXPECT_TRUE(IsWindowVisible(window));
         }
-        ASSERT_TRUE(RunUntilIdle());
-        const LeaveQuestions questions({LeaveQuestions::Leave, LeaveQuestions::Leave});
-        dlg.SendMessage(WM_CLOSE);
-        EXPECT_EQ(questions.AskedOver(),
-                  std::vector<GtkWindow*>(std::begin(windows), std::end(windows)));
-        EXPECT_FALSE(dlg.ContinueModal()) << "the program stays though every page agreed";
     });
     EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }));
 }
