@@ -127,12 +127,8 @@ TEST_F(BookmarkDlgTest, FieldsAreNamedAfterTheirLabelsForScreenReaders) {
         SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(name.name, "Bookmark name");
-    EXPECT_EQ(name.labelledBy, "Bookmark name : ");
-    EXPECT_TRUE(name.labelPointsBack);
-    EXPECT_EQ(url.name, "Bookmark url");
-    EXPECT_EQ(url.labelledBy, "Bookmark url : ");
-    EXPECT_TRUE(url.labelPointsBack);
+    EXPECT_EQ(name, (AccessibleLabel{"Bookmark name", "Bookmark name : ", true}));
+    EXPECT_EQ(url, (AccessibleLabel{"Bookmark url", "Bookmark url : ", true}));
 }
 
 TEST_F(BookmarkDlgTest, CancelWithEmptyEditsAsksNothing) {

@@ -254,12 +254,8 @@ TEST_F(LoginTest, FieldsAreNamedAfterTheirLabelsForScreenReaders) {
     EXPECT_EQ(m_site->Authenticate(nullptr, &userSlot, &passwordSlot), E_FAIL);
     g_onLoginShown = nullptr;
     EXPECT_FALSE(watchdog.Fired());
-    EXPECT_EQ(user.name, "Username");
-    EXPECT_EQ(user.labelledBy, "Username : ");
-    EXPECT_TRUE(user.labelPointsBack);
-    EXPECT_EQ(password.name, "Password");
-    EXPECT_EQ(password.labelledBy, "Password : ");
-    EXPECT_TRUE(password.labelPointsBack);
+    EXPECT_EQ(user, (AccessibleLabel{"Username", "Username : ", true}));
+    EXPECT_EQ(password, (AccessibleLabel{"Password", "Password : ", true}));
 }
 
 TEST_F(LoginTest, MissingSlotsAreRefusedWithoutAPrompt) {

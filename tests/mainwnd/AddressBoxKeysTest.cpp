@@ -153,9 +153,8 @@ TEST_F(MainWindowTest, AddressBoxIsNamedAfterItsLabelForScreenReaders) {
     RunDialog(dialog, [&](CCorvaneDlg& dlg) {
         for (GtkWidget* field : {GetWindowWidget(dlg.m_wndAddress.m_hWnd), AddressEntry(dlg)}) {
             const AccessibleLabel seen = AccessibleLabelOf(field);
-            EXPECT_EQ(seen.name, "Address") << G_OBJECT_TYPE_NAME(field);
-            EXPECT_EQ(seen.labelledBy, "Address:") << G_OBJECT_TYPE_NAME(field);
-            EXPECT_TRUE(seen.labelPointsBack) << G_OBJECT_TYPE_NAME(field);
+            EXPECT_EQ(seen, (AccessibleLabel{"Address", "Address:", true}))
+                << G_OBJECT_TYPE_NAME(field);
         }
     });
 }

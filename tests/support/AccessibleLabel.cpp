@@ -33,3 +33,8 @@ AccessibleLabel AccessibleLabelOf(GtkWidget* field) {
     seen.labelPointsBack = std::find(fields.begin(), fields.end(), object) != fields.end();
     return seen;
 }
+
+void PrintTo(const AccessibleLabel& label, std::ostream* out) {
+    *out << "{name \"" << label.name << "\", labelled by \"" << label.labelledBy << "\", "
+         << (label.labelPointsBack ? "label points back" : "label does not point back") << "}";
+}

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <ostream>
 #include <string>
 
 struct AccessibleLabel {
@@ -11,6 +12,10 @@ struct AccessibleLabel {
     std::string labelledBy;
     // Whether that label names the field as what it labels.
     bool labelPointsBack = false;
+
+    bool operator==(const AccessibleLabel&) const = default;
 };
+
+void PrintTo(const AccessibleLabel& label, std::ostream* out);
 
 AccessibleLabel AccessibleLabelOf(GtkWidget* field);
