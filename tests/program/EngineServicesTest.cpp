@@ -61,6 +61,10 @@ bool DialogShown(const std::string& pattern) {
                 .empty();
 }
 
+bool DialogGone(const std::string& pattern) {
+    return RunUntil([&] { return !DialogShown(pattern); }, kPageBound);
+}
+
 class EngineServicesTest : public testing::Test {
 protected:
     // Starts the program on the page at path; the main window's X id once the page showed.
@@ -221,23 +225,26 @@ TEST_F(EngineServicesTest, CtrlPPrintsThePageToAPdfFile) {
 
 // A page that asks to print again and again, and reloads itself to ask anew, gets one dialog:
 // once the person cancelled it the page is refused, while the person's own Ctrl+P still works.
+// It asks just after loading: print() in onload waits for the load to finish, and the fetch
+// after it would not show that the call was answered.
 TEST_F(EngineServicesTest, PageCannotStormThePersonWithPrintDialogs) {
     server.Handle("/storm", ReportingPage("storm",
-                                          "storm<script>onload = () => { "
+                                          "storm<script>onload = () => setTimeout(() => { "
                                           "const again = sessionStorage.again; "
                                           "sessionStorage.again = 1; "
                                           "for (let i = 0; i < (again ? 1 : 20); ++i) "
                                           "print(); "
                                           "fetch(again ? '/asked-again' : '/asked')"
-                                          ".then(() => again || location.reload()); };"
+                                          ".then(() => again || location.reload()); });"
                                           "</script>"));
     const std::string window = StartOn("/storm", "storm");
     ASSERT_FALSE(window.empty()) << "no main window";
     ASSERT_FALSE(ProgramProcess::FindWindow("^Print$").empty()) << "no print dialog";
     Key("Escape");
+    ASSERT_TRUE(DialogGone("^Print$")) << "Esc left the print dialog up";
+    // Each fetch follows the page's print() calls, which a dialog would hold up.
     EXPECT_TRUE(Reached("/asked")) << "the page stayed stuck in print()";
     EXPECT_TRUE(Reached("/asked-again")) << "the reloaded page stayed stuck in print()";
-    RunFor(500);
     EXPECT_FALSE(DialogShown("^Print$")) << "the page got another print dialog";
 
     ClickAt(window, 300, 300);
@@ -261,8 +268,8 @@ TEST_F(EngineServicesTest, PageCannotStormThePersonWithPrintDialogsThroughPopups
     ClickAt(window, 50, 80);
     ASSERT_FALSE(ProgramProcess::FindWindow("^Print$").empty()) << "no print dialog";
     Key("Escape");
+    ASSERT_TRUE(DialogGone("^Print$")) << "Esc left the print dialog up";
     EXPECT_TRUE(Reached("/stormed")) << "the page stayed stuck in print()";
-    RunFor(500);
     EXPECT_FALSE(DialogShown("^Print$")) << "a pop-up got another print dialog";
 }
 
