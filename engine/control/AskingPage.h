@@ -30,9 +30,21 @@ public:
     // Whether the person turned down this kind of question of the page.
     bool Declined(Question question) const;
     void Decline(Question question) const;
+    // The page took its question away before the person could answer it. One that keeps doing
+    // so leaves the person no moment to say no: it is declined as if they had. Whether it was.
+    bool Withdrew(Question question) const;
+    // The person answered a question of the page.
+    void Answered() const;
 
 private:
+    // Shared by the page's windows.
+    struct Record {
+        unsigned declined = 0;
+        unsigned withdrawnInARow = 0;
+    };
+
+    static std::shared_ptr<Record>& RecordOf(WebKitWebView* view);
+
     GObjectPtr<WebKitWebView> m_view;
-    // The kinds turned down, shared by the page's windows.
-    std::shared_ptr<unsigned> m_declined;
+    std::shared_ptr<Record> m_record;
 };

@@ -106,7 +106,8 @@ gboolean CAuthenticationQueue::OnTurn(gpointer self) {
 
 // The prompt runs a nested main loop, in which other requests, cancels and closing views
 // arrive.
-// A prompt the person answered without credentials declines the page's further requests.
+// A prompt the person answered without credentials declines the page's further requests, as
+// do prompts the page keeps taking away before the person can answer.
 void CAuthenticationQueue::Prompt(Entry entry) {
     m_asking = entry.request.get();
     m_askingView = entry.page.View();
@@ -116,7 +117,10 @@ void CAuthenticationQueue::Prompt(Entry entry) {
     g_signal_handlers_disconnect_by_data(m_asking, this);
     m_asking = nullptr;
     m_askingView = nullptr;
-    if (!m_askingEnded) {
+    if (m_askingEnded) {
+        if (entry.page.Withdrew(kCredentials)) RefuseWaiting(entry.page);
+    } else {
+        entry.page.Answered();
         Answer(entry.request.get(), credentials);
         if (!credentials) {
             entry.page.Decline(kCredentials);

@@ -1,9 +1,10 @@
 // One credentials prompt at a time, across every view: a request that comes while a prompt is
 // up waits its turn (a few of each page at most, its pop-ups included), and a prompt whose request
 // went away ends as a cancel. Once the person declines a page's prompt, that page is asked no
-// more, however often it reloads itself: its waiting and later requests, and those of the
-// windows it opened, get no credentials, as a declined one does. Credentials the server refuses
-// are no decline: the next request is asked.
+// more, however often it reloads itself: its waiting and later requests, and those of the windows
+// it opened, get no credentials, as a declined one does. So is a page whose prompts keep going
+// before the person can answer. Credentials the server refuses are no decline: the next request
+// is asked.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -241,8 +241,14 @@ TEST_F(AuthenticationTest, RefusalThatRefreshesItselfIsAskedNoMoreAfterACancel) 
         protectedServer.Handle("/opener", {200, "text/html", "<title>Opener</title>", {}});
         site->calls.clear();
         openedSite->calls.clear();
-        // The first prompt answered with a wrong password, the second cancelled.
+        // The first prompt answered with a wrong password, the second cancelled, each at once:
+        // prompts taken away before an answer are another test's.
         (c.popups ? openedSite : site)->logins = {Wide(wrong)};
+        for (CFakeSite* fake : {site.Get(), openedSite.Get()}) {
+            fake->onPrompt = [](HWND prompt) {
+                SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            };
+        }
         ASSERT_TRUE(Load(protectedServer.Url(c.opener)));
         for (int i = 0; i < c.popups; ++i) {
             Evaluate("window.open('/private?" + std::to_string(i) +
@@ -277,6 +283,41 @@ TEST_F(AuthenticationTest, RefusalThatRefreshesItselfIsAskedNoMoreAfterACancel) 
     }
 }
 
+// A page whose old document sends it to a protected address again while the prompt for the last
+// one is up takes each prompt away before the person can answer: after three such prompts it is
+// asked no more, while it goes on asking. (A server each time: WebKit holds back a second
+// demand of the same server while the first is pending.)
+TEST_F(AuthenticationTest, PageThatKeepsTakingItsPromptAwayIsAskedNoMore) {
+    std::vector<std::unique_ptr<TestServer>> servers(6);
+    std::string addresses;
+    for (std::size_t i = servers.size(); i-- > 0;) {
+        servers[i] = std::make_unique<TestServer>();
+        // Once refused, each goes on to the next server's page.
+        const std::string onward =
+            i + 1 < servers.size() ? "location = '" + servers[i + 1]->Url("/private") + "'" : "";
+        servers[i]->Handle("/private", {200, "text/html", kWelcome, {}});
+        servers[i]->RequireBasicAuth("/private", "user", "secret",
+                                     "<title>Refused</title><script>" + onward + "</script>");
+        addresses =
+            "'" + servers[i]->Url("/private") + "'" + (addresses.empty() ? "" : ", ") + addresses;
+    }
+    server.Handle("/start", {200,
+                             "text/html",
+                             "<title>Start</title><script>const addresses = [" + addresses +
+                                 "]; let n = 0; function next() { location = addresses[n++]; } "
+                                 "onload = next;</script>",
+                             {}});
+    site->calls.clear();
+    site->promptEnds.clear();
+    site->onPrompt = [&](HWND) { Evaluate("next(); 'sent'"); };
+    ASSERT_TRUE(Load(server.Url("/start")));
+    EXPECT_TRUE(RunUntil([&] { return servers.back()->CountRequests("/private") > 0; }))
+        << "the page stopped before the last server";
+    EXPECT_EQ(site->Count("Authenticate"), 3);
+    EXPECT_EQ(site->promptEnds, std::vector<std::string>(3, "cancel"));
+    for (const auto& s : servers) EXPECT_TRUE(s->Logins().empty());
+}
+
 // Frames of one page demanding passwords of five servers at once: while the first prompt is up,
 // three wait their turn and the fifth is refused. A person who cancels the first is asked no more.
 TEST_F(AuthenticationTest, RequestsWaitingBehindAPromptAreFewAndGoWithItsCancel) {
@@ -291,13 +332,27 @@ TEST_F(AuthenticationTest, RequestsWaitingBehindAPromptAreFewAndGoWithItsCancel)
     for (const Case& c :
          {Case{"first answered", true, 4, 4}, Case{"first cancelled", false, 1, 0}}) {
         SCOPED_TRACE(c.name);
+        // Each frame reports which page it ended on, so the test knows when all have.
         std::vector<std::unique_ptr<TestServer>> servers;
         std::string frames;
         for (int i = 0; i < 5; ++i) {
             servers.push_back(std::make_unique<TestServer>());
-            ServePrivatePage(*servers.back(), user);
-            frames += "<iframe src='" + servers.back()->Url("/private") + "'></iframe>";
+            TestServer& frameServer = *servers.back();
+            frameServer.Handle("/private", {200,
+                                            "text/html",
+                                            "<title>Welcome</title><script>fetch('/ended/in')"
+                                            "</script>",
+                                            {}});
+            frameServer.RequireBasicAuth("/private", user.first, user.second,
+                                         "<title>Refused</title><script>fetch('/ended/out')"
+                                         "</script>");
+            frames += "<iframe src='" + frameServer.Url("/private") + "'></iframe>";
         }
+        const auto ended = [&](const char* path) {
+            return static_cast<std::size_t>(
+                std::count_if(servers.begin(), servers.end(),
+                              [&](const auto& s) { return s->CountRequests(path) > 0; }));
+        };
         server.Handle("/frames", {200, "text/html", "<title>Frames</title>" + frames, {}});
         site->calls.clear();
         site->promptEnds.clear();
@@ -305,11 +360,9 @@ TEST_F(AuthenticationTest, RequestsWaitingBehindAPromptAreFewAndGoWithItsCancel)
         bool first = true;
         site->onPrompt = [&](HWND prompt) {
             if (std::exchange(first, false)) {
-                RunUntil([&] {
-                    return std::all_of(servers.begin(), servers.end(),
-                                       [](const auto& s) { return !s->Requests().empty(); });
-                });
-                RunFor(500);
+                // The fifth is refused only once three wait behind this prompt.
+                EXPECT_TRUE(RunUntil([&] { return ended("/ended/out") == 1; }))
+                    << "no frame was refused while the first prompt was up";
                 if (!c.firstAnswered) {
                     SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                     return;
@@ -318,7 +371,8 @@ TEST_F(AuthenticationTest, RequestsWaitingBehindAPromptAreFewAndGoWithItsCancel)
             SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         };
         ASSERT_TRUE(Load(server.Url("/frames")));
-        RunFor(1000);
+        EXPECT_TRUE(RunUntil([&] { return ended("/ended/in") + ended("/ended/out") == 5; }))
+            << ended("/ended/in") << " frame(s) let in, " << ended("/ended/out") << " refused";
         EXPECT_EQ(site->Count("Authenticate"), c.prompts);
         EXPECT_EQ(static_cast<std::size_t>(
                       std::count_if(servers.begin(), servers.end(),
