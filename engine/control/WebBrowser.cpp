@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/ComOut.h"
 #include "engine/control/AddressFixup.h"
 #include "engine/control/AskingPage.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/ComOut.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/GObjectPtr.h"
-#include "engine/VtableDispatch.h"
 #include "engine/control/DocumentCompletion.h"
 #include "engine/control/SharedContent.h"
 #include "engine/document/HtmlDocument.h"
@@ -22,6 +21,7 @@
 #include "engine/process/WebProcessWatch.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
 #include "platform/win/hosting/HostedControl.h"
 
