@@ -6,11 +6,13 @@
 # Debian wants manual pages and changelogs compressed, reproducibly (-n: no name or time).
 find_program(GZIP gzip REQUIRED)
 set(package_docs ${CMAKE_BINARY_DIR}/package-docs)
+# The manual page names the version, which it takes from the project.
+configure_file(${PROJECT_SOURCE_DIR}/res/Veltrisk.1 ${package_docs}/Veltrisk.1 @ONLY)
 foreach(doc Veltrisk.1 changelog)
   if(doc STREQUAL "changelog")
     set(source ${PROJECT_SOURCE_DIR}/res/package/changelog)
   else()
-    set(source ${PROJECT_SOURCE_DIR}/res/${doc})
+    set(source ${package_docs}/${doc})
   endif()
   add_custom_command(OUTPUT ${package_docs}/${doc}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package_docs}

@@ -128,29 +128,6 @@ ULONG CBrowserWindow::Release() {
     return static_cast<ULONG>(count);
 }
 
-// --- IDispatch
-
-HRESULT CBrowserWindow::GetTypeInfoCount(UINT* pctinfo) {
-    return Forward<&IWebBrowser2::GetTypeInfoCount>(E_NOTIMPL, pctinfo);
-}
-
-HRESULT CBrowserWindow::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {
-    return Forward<&IWebBrowser2::GetTypeInfo>(E_NOTIMPL, iTInfo, lcid, ppTInfo);
-}
-
-HRESULT CBrowserWindow::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                                      DISPID* rgDispId) {
-    return Forward<&IWebBrowser2::GetIDsOfNames>(E_NOTIMPL, riid, rgszNames, cNames, lcid,
-                                                 rgDispId);
-}
-
-HRESULT CBrowserWindow::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                               DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                               UINT* puArgErr) {
-    return Forward<&IWebBrowser2::Invoke>(E_NOTIMPL, dispIdMember, riid, lcid, wFlags, pDispParams,
-                                          pVarResult, pExcepInfo, puArgErr);
-}
-
 // --- IWebBrowser
 
 HRESULT CBrowserWindow::GoBack() {

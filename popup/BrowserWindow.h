@@ -1,14 +1,16 @@
 // CBrowserWindow: what the engine gets for a window a page opens. It stands in front of the
 // pop-up's browser control: it places, sizes and shows the pop-up's window itself and passes
-// every other member to the control. It owns the pop-up and ends it at its last Release.
+// every other member of the browser to the control. Like the control, it is reached through its
+// vtable only. It owns the pop-up and ends it at its last Release.
 #pragma once
 
 #include "platform/afx/windows/Wnd.h"
+#include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
 
 class CDerivedHtmlDialog;
 
-class CBrowserWindow final : public IWebBrowser2 {
+class CBrowserWindow final : public CVtableDispatch<IWebBrowser2> {
 public:
     explicit CBrowserWindow(CWnd* parent);
     // A pop-up opened from a pop-up: the opener's window owns it, so the opener, once closed,
@@ -21,15 +23,6 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
-
-    // IDispatch
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                          DISPID* rgDispId) override;
-    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                   DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                   UINT* puArgErr) override;
 
     // IWebBrowser
     HRESULT GoBack() override;

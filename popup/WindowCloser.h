@@ -3,11 +3,11 @@
 // the dialog, and a window the page opens becomes a further pop-up owned by this one.
 #pragma once
 
-#include "platform/com/Dispatch.h"
+#include "platform/com/VtableDispatch.h"
 
 class CDerivedHtmlDialog;
 
-class CWindowCloser : public IDispatch {
+class CWindowCloser final : public CVtableDispatch<IDispatch> {
 public:
     explicit CWindowCloser(CDerivedHtmlDialog* dialog) : m_pDialog(dialog) {}
     CWindowCloser(const CWindowCloser&) = delete;
@@ -17,10 +17,6 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override { return 0; }
     ULONG Release() override { return 0; }
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                          DISPID* rgDispId) override;
     // An event whose arguments are not of the types it relies on is left alone (E_NOTIMPL).
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
                    DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,

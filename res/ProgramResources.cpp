@@ -1,7 +1,9 @@
 #include "res/ProgramResources.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/resources/DialogTemplate.h"
@@ -10,6 +12,7 @@
 #include "platform/win/resources/VersionBlockWriter.h"
 #include "platform/win/resources/VersionInfo.h"
 #include "platform/win/window/Messages.h"
+#include "res/ProgramVersion.h"
 #include "res/ResourceIds.h"
 
 // Files compiled in by embed_files (CMakeLists.txt): their bytes, then their size.
@@ -158,17 +161,36 @@ constexpr DWORD TextBytes(const char16_t (&text)[N]) {
     return (N - 1) * sizeof text[0];
 }
 
+// "1.1.2" as major 1, minor 1, build 2 and revision 0.
+constexpr std::array<WORD, 4> VersionParts(std::u16string_view version) {
+    std::array<WORD, 4> parts{};
+    std::size_t part = 0;
+    for (const char16_t c : version) {
+        if (c == u'.') {
+            ++part;
+        } else {
+            parts.at(part) = static_cast<WORD>(parts.at(part) * 10 + (c - u'0'));
+        }
+    }
+    return parts;
+}
+
 constexpr VersionFixedInfo kVersionFixedInfo{
-    {1, 1, 2, 0}, {1, 1, 2, 0}, VS_FFI_FILEFLAGSMASK, 0, VOS_NT_WINDOWS32, VFT_APP,
+    VersionParts(kProgramVersion),
+    VersionParts(kProgramVersion),
+    VS_FFI_FILEFLAGSMASK,
+    0,
+    VOS_NT_WINDOWS32,
+    VFT_APP,
 };
 constexpr VersionString kVersionStrings[] = {
     {u"CompanyName", u"Corvane"},
-    {u"FileVersion", u"1.1.2"},
+    {u"FileVersion", kProgramVersion},
     {u"InternalName", u"Veltrisk.exe"},
     {u"LegalCopyright", u"Copyright (C) 2026 Corvane. All rights reserved."},
     {u"OriginalFilename", u"Veltrisk.exe"},
     {u"ProductName", u"Veltrisk"},
-    {u"ProductVersion", u"1.1.2"},
+    {u"ProductVersion", kProgramVersion},
 };
 constexpr LANGID kVersionLanguage = 0x0409;  // English (United States)
 constexpr WORD kVersionCodePage = 0x04B0;    // Unicode

@@ -3,49 +3,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+#include "engine/host/ExternalBridge.h"
 
-// window.external in the page's own world: a frozen object whose member calls go to the engine
-// as a prompt it answers synchronously. It keeps what it uses before any page script runs. A call
-// too large to send throws before anything is written out: the count of arguments and their
-// strings are measured first, and what they cannot show (objects) once serialized.
-std::string ExternalScript() {
-    return R"JS((() => {
-  const ask = window.prompt, apply = Reflect.apply, stringify = JSON.stringify,
-        parse = JSON.parse, hasOwn = Object.hasOwn, Err = Error, Str = String;
-  const limit = )JS" +
-           std::to_string(kMaxExternalCall) + ", most = " + std::to_string(kMaxExternalArguments) +
-           ", tooLarge = '" + kExternalCallTooLarge + R"JS(';
-  const call = (name, args) => {
-    if (args.length > most) throw new Err(tooLarge);
-    let size = name.length;
-    for (let i = 0; i < args.length; ++i) {
-      size += 1 + (typeof args[i] === 'string' ? args[i].length : 0);
-      if (size > limit) throw new Err(tooLarge);
-    }
-    const request = stringify({name, args});
-    if (request.length > limit) throw new Err(tooLarge);
-    let answer = null;
-    try {
-      answer = parse(apply(ask, window, [')JS" +
-           std::string(kExternalPrompt) + R"JS(', request]));
-    } catch (e) {}
-    if (answer === null || typeof answer !== 'object') {
-      throw new Err('window.external is not available');
-    }
-    if (hasOwn(answer, 'error')) throw new Err(Str(answer.error));
-    return answer.value;
-  };
-  const external = new Proxy(Object.freeze(Object.create(null)), {
-    get: (target, name) => typeof name === 'string' ? (...args) => call(name, args) : undefined,
-    set: () => false,
-    defineProperty: () => false,
-    deleteProperty: () => false,
-  });
-  Object.defineProperty(window, 'external',
-                        {value: external, writable: false, enumerable: true, configurable: false});
-})();)JS";
-}
+namespace {
 
 // Frames and script errors, seen from the engine's world. Events a page dispatches itself do not
 // count; WebKit marks even its own rejection events untrusted, but a page that forges one could
@@ -91,9 +51,10 @@ void AddEngineScripts(WebKitUserContentManager* manager) {
                                                                          kEngineWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(
         manager, kScriptErrorChannel, kEngineWorld);
-    AddScript(manager, webkit_user_script_new(
-                           ExternalScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    AddScript(manager, webkit_user_script_new(CExternalBridge::PageScript().c_str(),
+                                              WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                              nullptr));
     AddScript(manager, webkit_user_script_new_for_world(WatchScript().c_str(),
                                                         WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,

@@ -2,7 +2,7 @@
 // the control tells the top-level document from its frames.
 #pragma once
 
-#include "engine/VtableDispatch.h"
+#include "platform/com/VtableDispatch.h"
 
 class CFrameDispatch final : public CVtableDispatch<IDispatch> {
 public:

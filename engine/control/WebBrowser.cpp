@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/ComOut.h"
 #include "engine/control/AddressFixup.h"
 #include "engine/control/AskingPage.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/ComOut.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
 
@@ -340,7 +340,7 @@ HRESULT CWebBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT, VARIANT* pvaIn, VARIA
         pvaIn->lVal > kMaxZoomPercent) {
         return E_INVALIDARG;
     }
-    return m_keys.Zoom().SetHostPercent(pvaIn->lVal) ? S_OK : E_FAIL;
+    return m_zoom.SetHostPercent(pvaIn->lVal) ? S_OK : E_FAIL;
 }
 
 // The page's leave-page question, answered into a VT_BOOL: true when the page may be left. The
@@ -455,7 +455,10 @@ HRESULT CWebBrowser::CreateControlWindow(HWND parent, const RECT* rect, UINT id,
         DropView();
         return E_FAIL;
     }
-    m_keys.Attach(m_view.get(), m_window);
+    m_findBar.Attach(m_view.get());
+    m_printer.Attach(m_view.get(), m_window);
+    m_zoom.Attach(m_view.get());
+    m_keys.Attach(m_view.get());
     // A window made for a page's request starts with the empty document its opener can
     // already script, before anything loads in it.
     if (s_relatedControl == this) StartDocument();

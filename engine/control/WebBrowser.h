@@ -8,20 +8,23 @@
 #include <string>
 
 #include "engine/GObjectPtr.h"
-#include "engine/VtableDispatch.h"
 #include "engine/control/DocumentCompletion.h"
 #include "engine/control/SharedContent.h"
+#include "engine/dialogs/ScriptErrorBox.h"
 #include "engine/document/HtmlDocument.h"
+#include "engine/find/FindBar.h"
 #include "engine/host/ExternalBridge.h"
 #include "engine/host/HostSite.h"
-#include "engine/host/ScriptErrorBox.h"
 #include "engine/keys/EngineKeys.h"
+#include "engine/keys/PageZoom.h"
 #include "engine/pages/ErrorPage.h"
 #include "engine/permissions/FullScreen.h"
 #include "engine/permissions/PermissionRequests.h"
+#include "engine/print/PagePrinter.h"
 #include "engine/process/WebProcessWatch.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
 #include "platform/win/hosting/HostedControl.h"
 
@@ -221,7 +224,11 @@ private:
     CErrorPage m_errorPage;
     CPermissionRequests m_permissions;
     CFullScreen m_fullScreen;
-    CEngineKeys m_keys;
+    CFindBar m_findBar;
+    CPagePrinter m_printer;
+    CPageZoom m_zoom;
+    // The person's way to the tools above.
+    CEngineKeys m_keys{m_findBar, m_printer, m_zoom};
     // Whether the current load has had its BeforeNavigate2.
     bool m_navigationAnnounced = false;
     // The key press last offered to the host. WebKit gives a key the page left alone back to

@@ -123,6 +123,9 @@ void CWebBrowser::DropView() {
     m_permissions.Detach();
     m_fullScreen.Detach();
     m_keys.Detach();
+    m_findBar.Detach();
+    m_printer.Detach();
+    m_zoom.Detach();
     if (!view) return;
     CAuthenticationQueue::Instance().Forget(view.get());
     g_signal_handlers_disconnect_by_data(view.get(), this);

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/ComOut.h"
 #include "engine/control/EngineScripts.h"
 #include "engine/document/HtmlElement.h"
 #include "engine/document/HtmlEventObj.h"
+#include "platform/com/ComOut.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TextConv.h"
 

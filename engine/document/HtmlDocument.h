@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "engine/VtableDispatch.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
+#include "platform/com/VtableDispatch.h"
 
 class CHtmlDocument final : public CVtableDispatch<IHTMLDocument2>,
                             public IConnectionPointContainer {

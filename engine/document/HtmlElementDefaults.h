@@ -2,9 +2,9 @@
 // the engine hands out implement only what the host calls.
 #pragma once
 
-#include "engine/ComOut.h"
-#include "engine/VtableDispatch.h"
+#include "platform/com/ComOut.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
+#include "platform/com/VtableDispatch.h"
 
 class CHtmlElementDefaults : public CVtableDispatch<IHTMLElement> {
 public:

@@ -1,9 +1,9 @@
 // The event object a document event passes to its sinks: for a click, the clicked element.
 #pragma once
 
-#include "engine/VtableDispatch.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HtmlDocumentInterfaces.h"
+#include "platform/com/VtableDispatch.h"
 
 class CHtmlEventObj final : public CVtableDispatch<IHTMLEventObj> {
 public:

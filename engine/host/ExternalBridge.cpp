@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/GObjectPtr.h"
-#include "engine/control/EngineScripts.h"
 #include "platform/com/TextConv.h"
 
 namespace {
@@ -192,6 +191,48 @@ std::string Invoke(IDispatch* external, const std::string& name, Arguments& argu
 }
 
 }  // namespace
+
+// window.external in the page's own world: a frozen object whose member calls go to the engine
+// as a prompt it answers synchronously. It keeps what it uses before any page script runs. A call
+// too large to send throws before anything is written out: the count of arguments and their
+// strings are measured first, and what they cannot show (objects) once serialized.
+std::string CExternalBridge::PageScript() {
+    return R"JS((() => {
+  const ask = window.prompt, apply = Reflect.apply, stringify = JSON.stringify,
+        parse = JSON.parse, hasOwn = Object.hasOwn, Err = Error, Str = String;
+  const limit = )JS" +
+           std::to_string(kMaxExternalCall) + ", most = " + std::to_string(kMaxExternalArguments) +
+           ", tooLarge = '" + kExternalCallTooLarge + R"JS(';
+  const call = (name, args) => {
+    if (args.length > most) throw new Err(tooLarge);
+    let size = name.length;
+    for (let i = 0; i < args.length; ++i) {
+      size += 1 + (typeof args[i] === 'string' ? args[i].length : 0);
+      if (size > limit) throw new Err(tooLarge);
+    }
+    const request = stringify({name, args});
+    if (request.length > limit) throw new Err(tooLarge);
+    let answer = null;
+    try {
+      answer = parse(apply(ask, window, [')JS" +
+           std::string(kExternalPrompt) + R"JS(', request]));
+    } catch (e) {}
+    if (answer === null || typeof answer !== 'object') {
+      throw new Err('window.external is not available');
+    }
+    if (hasOwn(answer, 'error')) throw new Err(Str(answer.error));
+    return answer.value;
+  };
+  const external = new Proxy(Object.freeze(Object.create(null)), {
+    get: (target, name) => typeof name === 'string' ? (...args) => call(name, args) : undefined,
+    set: () => false,
+    defineProperty: () => false,
+    deleteProperty: () => false,
+  });
+  Object.defineProperty(window, 'external',
+                        {value: external, writable: false, enumerable: true, configurable: false});
+})();)JS";
+}
 
 std::string CExternalBridge::Call(const char* text, const CHostSite& site) {
     // The page's own script refuses such calls; a page that writes the prompt itself meets the

@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#include "engine/find/FindBar.h"
+#include "engine/keys/PageZoom.h"
+#include "engine/print/PagePrinter.h"
+
 namespace {
 
 using Command = CEngineKeys::Command;
@@ -80,11 +84,8 @@ CEngineKeys::~CEngineKeys() {
     Detach();
 }
 
-void CEngineKeys::Attach(WebKitWebView* view, HWND window) {
+void CEngineKeys::Attach(WebKitWebView* view) {
     m_view = view;
-    m_findBar.Attach(view);
-    m_printer.Attach(view, window);
-    m_zoom.Attach(view);
     // After WebKit's own handler, which passes on a key the page left alone only the second time
     // round, and must see that time to stop passing keys on.
     g_signal_connect_after(view, "key-press-event", G_CALLBACK(OnKeyLeftByPage), this);
@@ -97,9 +98,6 @@ void CEngineKeys::Attach(WebKitWebView* view, HWND window) {
 void CEngineKeys::Detach() {
     if (!m_view) return;
     g_signal_handlers_disconnect_by_data(m_view, this);
-    m_findBar.Detach();
-    m_printer.Detach();
-    m_zoom.Detach();
     m_view = nullptr;
 }
 

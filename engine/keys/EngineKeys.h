@@ -1,29 +1,29 @@
 // The control's own keys and mouse buttons in a page: reload, stop, back and forward, find, print,
 // zoom. A key goes to the host first, then to the page; what both leave alone comes here.
 // Backspace is none of them: it edits, and never leaves the page with the person's typing.
+// The find bar, the printer and the page's zoom are the control's; the keys only use them.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-#include "engine/find/FindBar.h"
-#include "engine/keys/PageZoom.h"
-#include "engine/print/PagePrinter.h"
-#include "platform/win/window/Window.h"
+class CFindBar;
+class CPagePrinter;
+class CPageZoom;
 
 class CEngineKeys {
 public:
-    CEngineKeys() = default;
+    // The tools outlive the keys.
+    CEngineKeys(CFindBar& findBar, CPagePrinter& printer, CPageZoom& zoom)
+        : m_findBar(findBar), m_printer(printer), m_zoom(zoom) {}
     ~CEngineKeys();
     CEngineKeys(const CEngineKeys&) = delete;
     CEngineKeys& operator=(const CEngineKeys&) = delete;
 
-    // window is the control's window, which shows the view.
-    void Attach(WebKitWebView* view, HWND window);
+    void Attach(WebKitWebView* view);
     // Safe to call when already detached.
     void Detach();
     // A key before the page has it: true when it was carried out and the page does not get it.
     bool BeforePage(const GdkEventKey* key);
-    CPageZoom& Zoom() { return m_zoom; }
 
     enum class Command {
         Reload,
@@ -49,9 +49,9 @@ private:
     void Run(Command command);
 
     WebKitWebView* m_view = nullptr;
-    CFindBar m_findBar;
-    CPagePrinter m_printer;
-    CPageZoom m_zoom;
+    CFindBar& m_findBar;
+    CPagePrinter& m_printer;
+    CPageZoom& m_zoom;
     // A touchpad's wheel comes in fractions of a notch.
     double m_wheelNotches = 0;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/VersionString.h"
+#include "platform/com/TextConv.h"
 #include "platform/win/resources/Module.h"
 #include "platform/win/resources/VersionBlockWriter.h"
 #include "platform/win/resources/VersionInfo.h"
@@ -64,6 +66,18 @@ protected:
     }
     void TearDown() override { SetProgramResources(m_previous); }
 
+    static void ReadFixedInfo(VS_FIXEDFILEINFO* info) {
+        const HRSRC resource =
+            FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(RT_VERSION));
+        ASSERT_NE(resource, nullptr);
+        LPVOID value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(
+            VerQueryValueW(LockResource(LoadResource(nullptr, resource)), u"\\", &value, &length));
+        ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+        std::memcpy(info, value, sizeof *info);
+    }
+
 private:
     const ResourceTable* m_previous = nullptr;
 };
@@ -72,25 +86,33 @@ TEST_F(ProgramVersion, ReadsTheProgramsStrings) {
     const VersionLocaleOverride locale("de_DE.UTF-8");  // the one translation wins over it
     EXPECT_EQ(GetVersionString(u"InternalName").Str(), u"Veltrisk.exe");
     EXPECT_EQ(GetVersionString(u"CompanyName").Str(), u"Corvane");
-    EXPECT_EQ(GetVersionString(u"productversion").Str(), u"1.1.2");
     EXPECT_EQ(GetVersionString(u"Comments").Str(), u"");
 }
 
-TEST_F(ProgramVersion, FixedInfoIsVersion1120) {
-    const HRSRC resource =
-        FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(RT_VERSION));
-    ASSERT_NE(resource, nullptr);
-    LPVOID value = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(
-        VerQueryValueW(LockResource(LoadResource(nullptr, resource)), u"\\", &value, &length));
-    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+// The program reports the version the build (and so its package) has, in its strings and in its
+// numbers alike.
+TEST_F(ProgramVersion, ReportsTheBuildsVersion) {
+    const std::u16string version = Utf8ToWide(VELTRISK_VERSION);
+    EXPECT_EQ(GetVersionString(u"productversion").Str(), version);
+    EXPECT_EQ(GetVersionString(u"FileVersion").Str(), version);
+
+    unsigned parts[4] = {};
+    ASSERT_GE(
+        std::sscanf(VELTRISK_VERSION, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]), 2)
+        << VELTRISK_VERSION;
     VS_FIXEDFILEINFO info;
-    std::memcpy(&info, value, sizeof info);
-    EXPECT_EQ(info.dwFileVersionMS, 0x00010001u);
-    EXPECT_EQ(info.dwFileVersionLS, 0x00020000u);
-    EXPECT_EQ(info.dwProductVersionMS, 0x00010001u);
-    EXPECT_EQ(info.dwProductVersionLS, 0x00020000u);
+    ASSERT_NO_FATAL_FAILURE(ReadFixedInfo(&info));
+    const DWORD high = parts[0] << 16 | parts[1], low = parts[2] << 16 | parts[3];
+    EXPECT_EQ(info.dwFileVersionMS, high);
+    EXPECT_EQ(info.dwFileVersionLS, low);
+    EXPECT_EQ(info.dwProductVersionMS, high);
+    EXPECT_EQ(info.dwProductVersionLS, low);
+}
+
+// An application for 32-bit Windows, with no flags set.
+TEST_F(ProgramVersion, FixedInfoDescribesAnApplication) {
+    VS_FIXEDFILEINFO info;
+    ASSERT_NO_FATAL_FAILURE(ReadFixedInfo(&info));
     EXPECT_EQ(info.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(info.dwFileFlags, 0u);
     EXPECT_EQ(info.dwFileOS, 0x40004u);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/control/EngineScripts.h"
 #include "engine/host/ExternalBridge.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/hosting/ShellUIHelper.h"

@@ -29,6 +29,14 @@ for wanted in libwebkit2gtk-4.1-0 libgtk-3-0 gstreamer1.0-libav gstreamer1.0-plu
   grep -q "$wanted" <<<"$depends" || fail "does not depend on $wanted: $depends"
 done
 
+# The manual page takes its version from the build; the changelog's newest entry must be for it.
+version="$(dpkg-deb -f "$deb" Version)"
+first_line() { dpkg-deb --fsys-tarfile "$deb" | tar -xO ".$1" | gzip -dc | head -n 1; }
+man="$(first_line /usr/share/man/man1/Veltrisk.1.gz)"
+[[ "$man" == *"\"Veltrisk $version\""* ]] || fail "the manual page is not of $version: $man"
+newest="$(first_line /usr/share/doc/veltrisk/changelog.gz)"
+[[ "$newest" == "veltrisk ($version) "* ]] || fail "the changelog's newest entry is not $version: $newest"
+
 if command -v lintian >/dev/null; then
   errors="$(lintian --no-tag-display-limit "$deb" 2>&1 | grep '^E:' || true)"
   [[ -z "$errors" ]] || fail "lintian: $errors"

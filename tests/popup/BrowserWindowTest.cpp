@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "popup/FacadeFixture.h"
 
@@ -16,22 +17,6 @@ struct Forwarded {
 
 // Every member the control answers, with what the facade answers when there is none.
 const Forwarded kForwarded[] = {
-    {"GetTypeInfoCount", E_NOTIMPL,
-     [](IWebBrowser2* b) {
-         UINT n;
-         return b->GetTypeInfoCount(&n);
-     }},
-    {"GetTypeInfo", E_NOTIMPL,
-     [](IWebBrowser2* b) {
-         ITypeInfo* t;
-         return b->GetTypeInfo(0, 0, &t);
-     }},
-    {"GetIDsOfNames", E_NOTIMPL,
-     [](IWebBrowser2* b) { return b->GetIDsOfNames(IID_IUnknown, nullptr, 0, 0, nullptr); }},
-    {"Invoke", E_NOTIMPL,
-     [](IWebBrowser2* b) {
-         return b->Invoke(0, IID_IUnknown, 0, 0, nullptr, nullptr, nullptr, nullptr);
-     }},
     {"GoBack", S_OK, [](IWebBrowser2* b) { return b->GoBack(); }},
     {"GoForward", S_OK, [](IWebBrowser2* b) { return b->GoForward(); }},
     {"GoHome", S_OK, [](IWebBrowser2* b) { return b->GoHome(); }},
@@ -236,6 +221,35 @@ TEST_F(FacadeTest, PassesEveryOtherMemberToTheControlAndFallsBackWithoutOne) {
     IDispatch* document = reinterpret_cast<IDispatch*>(0x1);
     facade->get_Document(&document);
     EXPECT_EQ(document, nullptr);
+    dialog->m_pBrowserApp = &fake;
+}
+
+// Like the control, the facade has no names or type information to offer a script, with or
+// without a control behind it.
+TEST_F(FacadeTest, AnswersLateBindingItselfWithNoMembers) {
+    for (IWebBrowser2* control :
+         {static_cast<IWebBrowser2*>(&fake), static_cast<IWebBrowser2*>(nullptr)}) {
+        dialog->m_pBrowserApp = control;
+        UINT count = 7;
+        EXPECT_EQ(facade->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0u);
+        ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
+        EXPECT_EQ(facade->GetTypeInfo(0, 0, &info), E_NOTIMPL);
+        EXPECT_EQ(info, nullptr);
+        std::u16string name = u"Navigate";
+        LPOLESTR names[] = {name.data()};
+        DISPID id = 5;
+        EXPECT_EQ(facade->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(id, DISPID_UNKNOWN);
+        VARIANT result;
+        result.vt = VT_I4;
+        DISPPARAMS none{};
+        EXPECT_EQ(
+            facade->Invoke(0, GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+        EXPECT_EQ(result.vt, VT_EMPTY);
+    }
+    EXPECT_TRUE(fake.calls.empty());
     dialog->m_pBrowserApp = &fake;
 }
 

@@ -31,3 +31,10 @@ HRESULT FakeBrowser::put_Visible(VARIANT_BOOL Value) {
     visible = Value;
     return Called("put_Visible");
 }
+
+HRESULT FakeBrowser::ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT* pvaIn,
+                            VARIANT* pvaOut) {
+    const VARTYPE inType = pvaIn ? pvaIn->vt : VT_EMPTY;
+    commands.push_back({cmdID, cmdexecopt, inType, inType == VT_I4 ? pvaIn->lVal : 0, !!pvaOut});
+    return Called("ExecWB");
+}

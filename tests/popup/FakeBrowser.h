@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
 
 class FakeBrowser : public IWebBrowser2 {
@@ -14,6 +15,16 @@ public:
     static constexpr HRESULT kResult = 0x0004BEEF;
 
     std::vector<std::string> calls;
+    // What ExecWB was sent, in order.
+    struct Command {
+        OLECMDID id;
+        OLECMDEXECOPT option;
+        // The input's type and, for a number, its value.
+        VARTYPE inType;
+        LONG in;
+        bool outGiven;
+    };
+    std::vector<Command> commands;
     VARIANT_BOOL visible = VARIANT_FALSE;
     // What get_Document hands out; null for a control with no document yet.
     IDispatch* document = nullptr;
@@ -79,9 +90,8 @@ public:
         return Called("Navigate2");
     }
     HRESULT QueryStatusWB(OLECMDID, OLECMDF*) override { return Called("QueryStatusWB"); }
-    HRESULT ExecWB(OLECMDID, OLECMDEXECOPT, VARIANT*, VARIANT*) override {
-        return Called("ExecWB");
-    }
+    HRESULT ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT* pvaIn,
+                   VARIANT* pvaOut) override;
     HRESULT ShowBrowserBar(VARIANT*, VARIANT*, VARIANT*) override {
         return Called("ShowBrowserBar");
     }
@@ -118,7 +128,7 @@ private:
 };
 
 // A document that is only counted: what a control with a loaded page hands out.
-class CFakeDocument final : public IDispatch {
+class CFakeDocument final : public CVtableDispatch<IDispatch> {
 public:
     HRESULT QueryInterface(REFIID, void** ppvObject) override {
         if (ppvObject) *ppvObject = nullptr;
@@ -129,12 +139,6 @@ public:
         const ULONG refs = --m_refs;
         if (refs == 0) delete this;
         return refs;
-    }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
 #include "platform/win/window/Window.h"
 
@@ -38,14 +39,11 @@ public:
 
 private:
     // A listener per control, so that events tell which pop-up they came from.
-    struct Source : IDispatch {
+    struct Source : CVtableDispatch<IDispatch> {
         Source(PopupWatcher* watcher, HWND window) : m_watcher(watcher), m_window(window) {}
         HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
         ULONG AddRef() override { return 1; }
         ULONG Release() override { return 1; }
-        HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-        HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-        HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
         HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                        UINT*) override;
         PopupWatcher* m_watcher;

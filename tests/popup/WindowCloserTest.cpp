@@ -1,5 +1,6 @@
 // The pop-up's listener: which events it acts on, what it writes, and what it leaves alone.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstring>
 #include <vector>
@@ -112,10 +113,35 @@ TEST_F(WindowCloserTest, OtherEventsAndInterfacesAreNotItsOwn) {
     EXPECT_EQ(sink.Release(), 0u);
 }
 
-TEST_F(WindowCloserTest, ACompletedDocumentZoomsAndShowsOnlyAVisiblePopup) {
+// Each completed document has the page zoomed as the desktop zooms the screen at that moment.
+TEST_F(WindowCloserTest, ACompletedDocumentZoomsThePageAsTheDisplayIsZoomed) {
+    struct ScreenResolution {
+        explicit ScreenResolution(double dotsPerInch) {
+            gdk_screen_set_resolution(gdk_screen_get_default(), dotsPerInch);
+        }
+        ~ScreenResolution() { gdk_screen_set_resolution(gdk_screen_get_default(), -1); }
+    };
+    struct Case {
+        double dotsPerInch;
+        LONG percent;
+    };
+    for (const Case& c : {Case{144, 150}, Case{96, 100}, Case{192, 200}}) {
+        const ScreenResolution screen(c.dotsPerInch);
+        fake.commands.clear();
+        EXPECT_EQ(Fire(DISPID_DOCUMENTCOMPLETE, {}), S_OK);
+        ASSERT_EQ(fake.commands.size(), 1u) << c.dotsPerInch << " dpi";
+        const FakeBrowser::Command& sent = fake.commands[0];
+        EXPECT_EQ(sent.id, OLECMDID_OPTICAL_ZOOM);
+        EXPECT_EQ(sent.option, OLECMDEXECOPT_DODEFAULT);
+        EXPECT_EQ(sent.inType, VT_I4);
+        EXPECT_EQ(sent.in, c.percent) << c.dotsPerInch << " dpi";
+        EXPECT_FALSE(sent.outGiven);
+    }
+}
+
+TEST_F(WindowCloserTest, ACompletedDocumentShowsOnlyAVisiblePopup) {
     EXPECT_EQ(Fire(DISPID_DOCUMENTCOMPLETE, {}), S_OK);
     EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd)) << "the engine has not made it visible";
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"get_Visible", "ExecWB"}));
     fake.visible = VARIANT_TRUE;
     EXPECT_EQ(Fire(DISPID_DOCUMENTCOMPLETE, {}), S_OK);
     EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));

@@ -15,23 +15,6 @@ HRESULT FakeDispatch::QueryInterface(REFIID riid, void** ppvObject) {
     return S_OK;
 }
 
-HRESULT FakeDispatch::GetTypeInfoCount(UINT* pctinfo) {
-    if (!pctinfo) return E_POINTER;
-    *pctinfo = 0;
-    return S_OK;
-}
-
-HRESULT FakeDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
-    if (!ppTInfo) return E_POINTER;
-    *ppTInfo = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT FakeDispatch::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* rgDispId) {
-    if (!rgDispId) return E_POINTER;
-    return DISP_E_UNKNOWNNAME;
-}
-
 HRESULT FakeDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
                              DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
                              UINT* puArgErr) {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/Dispatch.h"
+#include "platform/com/VtableDispatch.h"
 
-class FakeDispatch : public IDispatch {
+class FakeDispatch : public CVtableDispatch<IDispatch> {
 public:
     struct Call {
         DISPID id;
@@ -30,10 +30,6 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override { return --m_refs; }
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                          DISPID* rgDispId) override;
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
                    DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
                    UINT* puArgErr) override;

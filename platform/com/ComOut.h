@@ -1,4 +1,4 @@
-// Out-parameter conventions shared by the engine's COM objects.
+// Out-parameter conventions shared by COM objects.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "engine/host/ScriptErrorBox.h"
+#include "engine/dialogs/ScriptErrorBox.h"
 
 namespace {
 
