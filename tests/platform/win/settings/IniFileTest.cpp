@@ -1,96 +1,18 @@
-// CIniFile and the atomic file helpers, each test in a temporary folder of its own.
-#include <dirent.h>
-#include <fcntl.h>
-#include <ftw.h>
+// CIniFile: profile strings read and written as Windows does, every other byte of the file kept.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "platform/win/settings/AtomicFile.h"
 #include "platform/win/settings/IniFile.h"
+#include "tests/platform/win/settings/SettingsFolder.h"
 
 namespace {
 
-int LoosenEntry(const char* path, const struct stat* st, int type, FTW*) {
-    chmod(path, type == FTW_D || type == FTW_DNR ? 0700 : (st->st_mode & 0777) | 0600);
-    return 0;
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
-    remove(path);
-    return 0;
-}
-
-class IniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/veltrisk-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/settings.ini";
-    }
-    void TearDown() override {
-        nftw(dir_.c_str(), LoosenEntry, 16, FTW_PHYS);
-        nftw(dir_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good());
-    }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static bool Exists(const std::string& path) {
-        struct stat st;
-        return lstat(path.c_str(), &st) == 0;
-    }
-    static ino_t Inode(const std::string& path) {
-        struct stat st {};
-        stat(path.c_str(), &st);
-        return st.st_ino;
-    }
-    static mode_t Mode(const std::string& path) {
-        struct stat st {};
-        stat(path.c_str(), &st);
-        return st.st_mode & 07777;
-    }
-    std::set<std::string> Entries() const {
-        std::set<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..") names.insert(name);
-            }
-            closedir(d);
-        }
-        return names;
-    }
-
-    std::string dir_;
-    std::string path_;
-};
-
-// Deterministic bytes of every value, with many NULs, CRs, LFs, '[' and '='.
-std::string Garbage(std::size_t size, std::uint32_t seed) {
-    std::string out(size, '\0');
-    for (char& c : out) {
-        seed = seed * 1664525u + 1013904223u;
-        c = static_cast<char>(seed >> 24);
-    }
-    return out;
-}
+using IniFileTest = SettingsFolder;
 
 TEST_F(IniFileTest, RoundTripCreatesTheFile) {
     CIniFile ini(path_);
@@ -341,112 +263,6 @@ TEST_F(IniFileTest, VeryLargeFiles) {
     EXPECT_EQ(ini.Read(u"Features", u"Home"), std::nullopt);
     ASSERT_TRUE(ini.Write(u"Features", u"Home", u"v"));
     EXPECT_EQ(Get(path_), line + "\n[Features]\nHome=v\n");
-}
-
-TEST_F(IniFileTest, WriteReplacesTheFileAtomically) {
-    Put(path_, "[S]\nk=old\n");
-    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
-    const ino_t inode = Inode(path_);
-    CIniFile ini(path_);
-    ASSERT_TRUE(ini.Write(u"S", u"k", u"new"));
-    EXPECT_NE(Inode(path_), inode);  // a new file was renamed over the old one
-    EXPECT_EQ(Mode(path_), 0640u);   // with its permissions
-    EXPECT_EQ(Get(path_), "[S]\nk=new\n");
-    EXPECT_EQ(Entries(), std::set<std::string>{"settings.ini"});  // no temporary file left
-
-    // Writing the value it already has changes nothing.
-    const ino_t current = Inode(path_);
-    ASSERT_TRUE(ini.Write(u"S", u"k", u"new"));
-    EXPECT_EQ(Inode(path_), current);
-}
-
-TEST_F(IniFileTest, MissingFolderFails) {
-    CIniFile ini(dir_ + "/no/such/folder/settings.ini");
-    EXPECT_FALSE(ini.Write(u"S", u"k", u"v"));
-    EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
-    EXPECT_FALSE(Exists(dir_ + "/no"));
-}
-
-TEST_F(IniFileTest, FolderInPlaceOfTheFileIsNeverReplaced) {
-    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
-    EXPECT_FALSE(ini.Write(u"S", u"k", u"v"));
-    EXPECT_EQ(errno, EISDIR);
-    struct stat st;
-    ASSERT_EQ(stat(path_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(Entries(), std::set<std::string>{"settings.ini"});
-}
-
-TEST_F(IniFileTest, ReadOnlyFolderMakesWriteFailWithTheOldFileIntact) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    Put(path_, "[S]\nk=old\n");
-    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
-    CIniFile ini(path_);
-    EXPECT_FALSE(ini.Write(u"S", u"k", u"new"));
-    EXPECT_EQ(ini.Read(u"S", u"k"), u"old");
-    ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-    EXPECT_EQ(Get(path_), "[S]\nk=old\n");
-    EXPECT_EQ(Entries(), std::set<std::string>{"settings.ini"});
-}
-
-TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-    Put(path_, "[S]\nk=old\nother=keep me\n");
-    ASSERT_EQ(chmod(path_.c_str(), 0200), 0);
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
-    EXPECT_FALSE(ini.Write(u"S", u"k", u"new"));
-    ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
-    EXPECT_EQ(Get(path_), "[S]\nk=old\nother=keep me\n");
-}
-
-TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    Put(path_, "[S]\nk=old\n");
-    ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
-    CIniFile ini(path_);
-    EXPECT_FALSE(ini.Write(u"S", u"k", u"new"));
-    EXPECT_EQ(errno, EACCES);
-    EXPECT_EQ(Get(path_), "[S]\nk=old\n");
-    EXPECT_EQ(Entries(), std::set<std::string>{"settings.ini"});
-}
-
-TEST_F(IniFileTest, SymbolicLinkIsFollowed) {
-    const std::string real = dir_ + "/real.ini";
-    Put(real, "[S]\nk=old\n");
-    ASSERT_EQ(symlink("real.ini", path_.c_str()), 0);
-    CIniFile ini(path_);
-    ASSERT_TRUE(ini.Write(u"S", u"k", u"new"));
-    struct stat st;
-    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Get(real), "[S]\nk=new\n");
-    EXPECT_EQ(Entries(), (std::set<std::string>{"real.ini", "settings.ini"}));
-}
-
-TEST_F(IniFileTest, ReadWholeFileTellsMissingFromUnreadable) {
-    std::string bytes = "stale";
-    bool missing = false;
-    EXPECT_FALSE(ReadWholeFile(dir_ + "/none", bytes, missing));
-    EXPECT_TRUE(missing);
-    EXPECT_TRUE(bytes.empty());
-    EXPECT_FALSE(ReadWholeFile(dir_, bytes, missing));  // a folder
-    EXPECT_FALSE(missing);
-    EXPECT_FALSE(ReadWholeFile("", bytes, missing));
-    EXPECT_FALSE(missing);
-    ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(ReadWholeFile(dir_ + "/pipe", bytes, missing));  // does not block
-    EXPECT_FALSE(missing);
-
-    const std::string garbage = Garbage(300000, 7);
-    ASSERT_TRUE(WriteFileAtomically(path_, garbage));
-    EXPECT_TRUE(ReadWholeFile(path_, bytes, missing));
-    EXPECT_EQ(bytes, garbage);
-    EXPECT_FALSE(WriteFileAtomically("", "x"));
-    EXPECT_FALSE(WriteFileAtomically(dir_ + "/", "x"));
-    EXPECT_FALSE(WriteFileAtomically(dir_ + "/pipe", "x"));
 }
 
 }  // namespace

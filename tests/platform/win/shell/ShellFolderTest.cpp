@@ -1,4 +1,4 @@
-// SHGetFolderPathW's application-data folder, CreateDirectoryW and the last error.
+// SHGetFolderPathW's application-data folder and CreateDirectoryW.
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/com/TextConv.h"
 #include "platform/win/shell/ShellFolder.h"
@@ -199,26 +198,6 @@ TEST_F(ShellFolderTest, CreateDirectoryInReadOnlyFolderIsAccessDenied) {
     EXPECT_EQ(CreateDirectoryW(folder.c_str(), nullptr), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-}
-
-TEST(LastError, IsPerThread) {
-    SetLastError(42);
-    std::thread([] {
-        EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-        SetLastError(7);
-        EXPECT_EQ(GetLastError(), 7u);
-    }).join();
-    EXPECT_EQ(GetLastError(), 42u);
-}
-
-TEST(LastError, FromErrno) {
-    EXPECT_EQ(ErrorFromErrno(0), ERROR_SUCCESS);
-    EXPECT_EQ(ErrorFromErrno(ENOENT), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(ErrorFromErrno(ENOTDIR), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(ErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ErrorFromErrno(EPERM), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ErrorFromErrno(EEXIST), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(ErrorFromErrno(EIO), ERROR_GEN_FAILURE);
 }
 
 }  // namespace
