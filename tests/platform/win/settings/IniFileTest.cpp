@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win/settings/IniFile.h"
 #include "tests/platform/win/settings/SettingsFolder.h"
@@ -68,12 +69,83 @@ TEST_F(IniFileTest, ReadsTheFileAgainAtEveryCall) {
     EXPECT_EQ(Get(path_), "[S]\nk=two\nj=three\n");
 }
 
-TEST_F(IniFileTest, WriteUpdatesTheKeyInPlaceKeepingItsText) {
-    Put(path_, "[Features]\n  HomePage \t= old value \nNext=1\n");
-    CIniFile ini(path_);
-    ASSERT_TRUE(ini.Write(u"features", u"homepage", u"new"));
-    EXPECT_EQ(Get(path_), "[Features]\n  HomePage=new\nNext=1\n");
-    EXPECT_EQ(ini.Read(u"Features", u"HomePage"), u"new");
+// The file before, each write with the file after it: a write changes its own line or adds one,
+// in the file's own line endings, and keeps every other byte.
+TEST_F(IniFileTest, EachWriteLeavesTheFileAsExpected) {
+    struct Step {
+        std::u16string section, key, value;
+        std::string after;
+    };
+    const struct {
+        const char* what;
+        std::string before;
+        // The first step's key, read before it is written.
+        std::optional<std::u16string> read;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a key changed in place keeps its indentation",
+         "[Features]\n  HomePage \t= old value \nNext=1\n",
+         u"old value",
+         {{u"features", u"homepage", u"new", "[Features]\n  HomePage=new\nNext=1\n"}}},
+        {"a new section is appended, after a last line without its line ending",
+         "[A]\nx=1",
+         std::nullopt,
+         {{u"B", u"y", u"2", "[A]\nx=1\n[B]\ny=2\n"},
+          {u"A", u"z", u"3", "[A]\nx=1\nz=3\n[B]\ny=2\n"},
+          {u"B", u"y", u"4", "[A]\nx=1\nz=3\n[B]\ny=4\n"}}},
+        {"a key appended to a last line without its line ending, in CR LF",
+         "[A]\r\nx=1",
+         std::nullopt,
+         {{u"A", u"y", u"2", "[A]\r\nx=1\r\ny=2\r\n"},
+          {u"A", u"x", u"3", "[A]\r\nx=3\r\ny=2\r\n"}}},
+        // A CR ending the file begins a line ending cut short: the line means the same before
+        // and after a write completes it.
+        {"a last CR on a section name cut short",
+         "[b\r",
+         std::nullopt,
+         {{u"b", u"y", u"2", "[b\r\ny=2\n"}}},
+        {"a last CR after a LF file's key",
+         "[A]\nx=1\r",
+         std::nullopt,
+         {{u"b", u"y", u"2", "[A]\nx=1\r\n[b]\ny=2\n"}}},
+        {"a last CR after a CR LF file's key",
+         "[b]\r\nx=1\r",
+         std::nullopt,
+         {{u"b", u"y", u"2", "[b]\r\nx=1\r\ny=2\r\n"}}},
+        {"a CR LF file",
+         "[Features]\r\nHome = value \r\nOther=1\r\n",
+         u"value",
+         {{u"Features", u"Home", u"new", "[Features]\r\nHome=new\r\nOther=1\r\n"},
+          {u"Features", u"Added", u"2", "[Features]\r\nHome=new\r\nOther=1\r\nAdded=2\r\n"},
+          {u"More", u"k", u"3",
+           "[Features]\r\nHome=new\r\nOther=1\r\nAdded=2\r\n[More]\r\nk=3\r\n"}}},
+        // CR LF converted once more: the CRs before the line feed end the line, and a value
+        // written there keeps that line's ending.
+        {"CRs before the line feed",
+         "[Features]\r\r\nHome=value\r\r\nOther=1\r\r\n",
+         u"value",
+         {{u"Features", u"Home", u"new", "[Features]\r\r\nHome=new\r\r\nOther=1\r\r\n"}}},
+        {"a byte order mark, ignored and kept",
+         "\xEF\xBB\xBF[Features]\nHome=v\n",
+         u"v",
+         {{u"Features", u"Home", u"w", "\xEF\xBB\xBF[Features]\nHome=w\n"}}},
+        {"an empty file", "", std::nullopt, {{u"S", u"k", u"v", "[S]\nk=v\n"}}},
+        {"a file without sections",
+         "k=v\njust text\n=\n[\n]\n[]\n;\n",
+         std::nullopt,
+         {{u"S", u"k", u"w", "k=v\njust text\n=\n[\n]\n[]\n;\n[S]\nk=w\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(path_, c.before);
+        CIniFile ini(path_);
+        EXPECT_EQ(ini.Read(c.steps.front().section, c.steps.front().key), c.read);
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(ini.Write(step.section, step.key, step.value));
+            EXPECT_EQ(Get(path_), step.after);
+            EXPECT_EQ(ini.Read(step.section, step.key), step.value);
+        }
+    }
 }
 
 TEST_F(IniFileTest, WriteKeepsEveryOtherLineByteForByte) {
@@ -111,47 +183,6 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLineByteForByte) {
     EXPECT_EQ(ini.Read(u"Other", u"Home"), u"not this one");
 }
 
-TEST_F(IniFileTest, NewSectionIsAppended) {
-    Put(path_, "[A]\nx=1");  // no line ending at the end
-    CIniFile ini(path_);
-    ASSERT_TRUE(ini.Write(u"B", u"y", u"2"));
-    EXPECT_EQ(Get(path_), "[A]\nx=1\n[B]\ny=2\n");
-    ASSERT_TRUE(ini.Write(u"A", u"z", u"3"));
-    EXPECT_EQ(Get(path_), "[A]\nx=1\nz=3\n[B]\ny=2\n");
-    ASSERT_TRUE(ini.Write(u"B", u"y", u"4"));
-    EXPECT_EQ(Get(path_), "[A]\nx=1\nz=3\n[B]\ny=4\n");
-}
-
-TEST_F(IniFileTest, KeyAppendedToALastLineWithoutLineEnding) {
-    Put(path_, "[A]\r\nx=1");
-    CIniFile ini(path_);
-    ASSERT_TRUE(ini.Write(u"A", u"y", u"2"));
-    EXPECT_EQ(Get(path_), "[A]\r\nx=1\r\ny=2\r\n");
-    ASSERT_TRUE(ini.Write(u"A", u"x", u"3"));
-    EXPECT_EQ(Get(path_), "[A]\r\nx=3\r\ny=2\r\n");
-}
-
-// A CR ending the file begins a line ending cut short: the line means the same before and after
-// a write completes it.
-TEST_F(IniFileTest, ALastLineEndingInACarriageReturnKeepsItsMeaning) {
-    const struct {
-        const char* file;
-        const char* written;
-    } cases[] = {
-        {"[b\r", "[b\r\ny=2\n"},
-        {"[A]\nx=1\r", "[A]\nx=1\r\n[b]\ny=2\n"},
-        {"[b]\r\nx=1\r", "[b]\r\nx=1\r\ny=2\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Put(path_, c.file);
-        CIniFile ini(path_);
-        ASSERT_TRUE(ini.Write(u"b", u"y", u"2"));
-        EXPECT_EQ(Get(path_), c.written);
-        EXPECT_EQ(ini.Read(u"B", u"y"), u"2");
-    }
-}
-
 TEST_F(IniFileTest, RefusesLineBreaksAndBadNamesLeavingTheFileUntouched) {
     const std::string before = "[Features]\nHome=old\n";
     Put(path_, before);
@@ -180,53 +211,6 @@ TEST_F(IniFileTest, RefusesLineBreaksAndBadNamesLeavingTheFileUntouched) {
     CIniFile missing(dir_ + "/new.ini");
     EXPECT_FALSE(missing.Write(u"S", u"k", u"a\nb"));
     EXPECT_FALSE(Exists(dir_ + "/new.ini"));
-}
-
-TEST_F(IniFileTest, CrlfFile) {
-    Put(path_, "[Features]\r\nHome = value \r\nOther=1\r\n");
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"Features", u"Home"), u"value");
-    EXPECT_EQ(ini.Read(u"Features", u"Other"), u"1");
-    ASSERT_TRUE(ini.Write(u"Features", u"Home", u"new"));
-    ASSERT_TRUE(ini.Write(u"Features", u"Added", u"2"));
-    ASSERT_TRUE(ini.Write(u"More", u"k", u"3"));
-    EXPECT_EQ(Get(path_), "[Features]\r\nHome=new\r\nOther=1\r\nAdded=2\r\n[More]\r\nk=3\r\n");
-}
-
-// CR LF converted once more: the CRs before the line feed end the line, and a value written
-// there keeps that line's ending.
-TEST_F(IniFileTest, CarriageReturnsBeforeTheLineFeedEndTheLine) {
-    Put(path_, "[Features]\r\r\nHome=value\r\r\nOther=1\r\r\n");
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"Features", u"Home"), u"value");
-    ASSERT_TRUE(ini.Write(u"Features", u"Home", u"new"));
-    EXPECT_EQ(Get(path_), "[Features]\r\r\nHome=new\r\r\nOther=1\r\r\n");
-}
-
-TEST_F(IniFileTest, ByteOrderMarkIsIgnoredAndKept) {
-    Put(path_, "\xEF\xBB\xBF[Features]\nHome=v\n");
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"Features", u"Home"), u"v");
-    ASSERT_TRUE(ini.Write(u"Features", u"Home", u"w"));
-    EXPECT_EQ(Get(path_), "\xEF\xBB\xBF[Features]\nHome=w\n");
-}
-
-TEST_F(IniFileTest, EmptyFile) {
-    Put(path_, "");
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
-    ASSERT_TRUE(ini.Write(u"S", u"k", u"v"));
-    EXPECT_EQ(Get(path_), "[S]\nk=v\n");
-}
-
-TEST_F(IniFileTest, FileWithoutSections) {
-    const std::string before = "k=v\njust text\n=\n[\n]\n[]\n;\n";
-    Put(path_, before);
-    CIniFile ini(path_);
-    EXPECT_EQ(ini.Read(u"S", u"k"), std::nullopt);
-    ASSERT_TRUE(ini.Write(u"S", u"k", u"w"));
-    EXPECT_EQ(Get(path_), before + "[S]\nk=w\n");
-    EXPECT_EQ(ini.Read(u"S", u"k"), u"w");
 }
 
 TEST_F(IniFileTest, BinaryGarbageNeverCrashesAndIsKept) {
