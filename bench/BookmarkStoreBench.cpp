@@ -8,10 +8,8 @@
 
 #include "bench/BookmarkValue.h"
 #include "bookmarks/CorvaneAppConfig.h"
-#include "engine/document/HtmlElement.h"
-#include "mainwnd/CorvaneDlg.h"
+#include "mainwnd/BookmarksTable.h"
 #include "platform/afx/app/WinApp.h"
-#include "platform/com/ComPtr.h"
 #include "platform/com/ProcessHeap.h"
 #include "platform/com/TextConv.h"
 #include "res/ProgramResources.h"
@@ -68,21 +66,21 @@ void GetBookmarks(benchmark::State& state) {
     }
 }
 
-// The main window's table text, inserted into a body that keeps what it is given.
+// The bookmarks page's table text for the stored bookmarks, as the main window gets it.
 void BookmarksTableText(benchmark::State& state) {
     Fill(state);
-    CCorvaneDlg dialog;
-    std::u16string inserted;
-    CComPtr<IHTMLElement> body;
-    body.Attach(new CHtmlElement({}, [&](std::u16string_view, std::u16string_view html) {
-        inserted.assign(html);
-        return true;
-    }));
-    for (auto _ : state) dialog.BuildBookmarksTable(body);
+    CCorvaneAppConfig store;
+    BSTR text = nullptr;
+    for (auto _ : state) {
+        SysFreeString(text);
+        text = CBookmarksTable::Markup(store.GetBookmarks());
+    }
+    const std::u16string_view table = BstrText(text);
     std::size_t rows = 0;
-    for (std::size_t at = inserted.find(kTableRow); at != std::u16string::npos;
-         at = inserted.find(kTableRow, at + 1))
+    for (std::size_t at = table.find(kTableRow); at != std::u16string_view::npos;
+         at = table.find(kTableRow, at + 1))
         ++rows;
+    SysFreeString(text);
     if (rows != static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the table text has another number of rows");
 }

@@ -25,9 +25,10 @@
 #include "bench/BookmarkValue.h"
 #include "bench/Figures.h"
 #include "bench/XvfbDisplay.h"
+#include "bookmarks/CorvaneAppConfig.h"
 #include "engine/control/WebBrowser.h"
-#include "engine/document/HtmlElement.h"
 #include "engine/process/WebProcessSandbox.h"
+#include "mainwnd/BookmarksTable.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/app/WinApp.h"
 #include "platform/com/Apartment.h"
@@ -194,14 +195,10 @@ std::optional<Run> RunVeltrisk(int count) {
 
 // The main window's table for the store, as it hands it to the engine.
 std::u16string TableText() {
-    CCorvaneDlg dialog;
-    std::u16string table;
-    CComPtr<IHTMLElement> body;
-    body.Attach(new CHtmlElement({}, [&](std::u16string_view, std::u16string_view html) {
-        table.assign(html);
-        return true;
-    }));
-    dialog.BuildBookmarksTable(body);
+    CCorvaneAppConfig store;
+    BSTR text = CBookmarksTable::Markup(store.GetBookmarks());
+    std::u16string table(BstrText(text));
+    SysFreeString(text);
     return table;
 }
 

@@ -1,10 +1,8 @@
 #include "mainwnd/CorvaneDlg.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "bookmarks/BookmarkDlg.h"
 #include "bookmarks/CorvaneAppConfig.h"
 #include "host/CorvaneControlSite.h"
+#include "mainwnd/BookmarksTable.h"
 #include "platform/afx/app/WinApp.h"
 #include "platform/afx/windows/MessageBox.h"
 #include "platform/win/controls/CommonControls.h"
@@ -46,98 +45,6 @@ constexpr WCHAR kControlPanelModule[] = u"Shell32.dll";
 constexpr char kControlPanelRunner[] = "Control_RunDLLW";
 constexpr WCHAR kInternetOptionsApplet[] = u"inetcpl.cpl,,0";
 constexpr WCHAR kBookmarksTitle[] = u"Bookmarks";
-constexpr WCHAR kTableStart[] = u"<table style=\"width:100%\">";
-constexpr WCHAR kTableEnd[] = u"</table>";
-// Filled with url, name, url, name, url, name. The name's direction is its own (dir="auto"
-// isolates it): a title holding a right-to-left override cannot reorder the buttons after it.
-constexpr WCHAR kRowFormat[] =
-    u"<tr><td>\t\t\t<a href=\"%s\" dir=\"auto\">%s</a>&nbsp;\t\t\t"
-    u"<button id=\"CCVD_Edit\"   type=\"button\" url=\"%s\" name=\"%s\">Edit</button>&nbsp;"
-    u"\t\t\t<button id=\"CCVD_Delete\" type=\"button\" url=\"%s\" name=\"%s\">Delete</button>"
-    u"\t\t\t</td></tr>";
-
-// Names and urls are shown as text: a page title full of markup must not become markup of the
-// program's own page. The engine hands attribute values back unescaped.
-std::u16string_view Entity(char16_t c) {
-    switch (c) {
-        case u'&':
-            return u"&amp;";
-        case u'<':
-            return u"&lt;";
-        case u'>':
-            return u"&gt;";
-        case u'"':
-            return u"&quot;";
-        default:
-            return {};
-    }
-}
-
-// The table's text goes to a sink twice: once measured, once written into the string the page
-// gets, so that megabytes of rows are never copied from one buffer to another.
-struct Measure {
-    std::size_t size = 0;
-    void Put(std::u16string_view text) { size += text.size(); }
-};
-
-struct Fill {
-    char16_t* at;
-    void Put(std::u16string_view text) { at = std::copy(text.begin(), text.end(), at); }
-};
-
-// The text itself where it holds nothing to escape, as nearly every name and url does.
-std::u16string_view Escaped(std::u16string_view text, std::u16string& escaped) {
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return Entity(c).empty(); }))
-        return text;
-    for (const char16_t c : text) {
-        const std::u16string_view entity = Entity(c);
-        if (entity.empty()) {
-            escaped.push_back(c);
-        } else {
-            escaped.append(entity);
-        }
-    }
-    return escaped;
-}
-
-constexpr std::size_t kRowFields = 6;
-
-// The row format's text around its fields, split once.
-const std::array<std::u16string_view, kRowFields + 1>& RowPieces() {
-    static const auto pieces = [] {
-        std::array<std::u16string_view, kRowFields + 1> split;
-        std::u16string_view rest(kRowFormat);
-        for (std::size_t i = 0; i < kRowFields; ++i) {
-            const std::size_t at = rest.find(u"%s");
-            split[i] = rest.substr(0, at);
-            rest.remove_prefix(at + 2);
-        }
-        split[kRowFields] = rest;
-        return split;
-    }();
-    return pieces;
-}
-
-template <typename Sink>
-void PutRow(Sink& sink, const Bookmark& bookmark) {
-    std::u16string urlText, nameText;
-    const std::u16string_view url = Escaped(bookmark.url.Str(), urlText);
-    const std::u16string_view name = Escaped(bookmark.name.Str(), nameText);
-    const auto& pieces = RowPieces();
-    for (std::size_t i = 0; i < kRowFields; ++i) {
-        sink.Put(pieces[i]);
-        sink.Put(i % 2 == 0 ? url : name);
-    }
-    sink.Put(pieces[kRowFields]);
-}
-
-template <typename Sink>
-void PutTable(Sink& sink, const std::vector<Bookmark>& bookmarks) {
-    sink.Put(kTableStart);
-    for (const Bookmark& bookmark : bookmarks) PutRow(sink, bookmark);
-    sink.Put(kTableEnd);
-}
-
 // Why the store refused a change; a removal of a pair no longer stored goes unsaid.
 void ReportRefusal(CCorvaneAppConfig& store) {
     const CString text = store.GetRefusalText();
@@ -420,15 +327,9 @@ bool CCorvaneDlg::IsBookmarksPage(BSTR title) const {
 }
 
 void CCorvaneDlg::BuildBookmarksTable(IHTMLElement* body) {
-    const std::vector<Bookmark> bookmarks = m_pConfig->GetBookmarks();
-    Measure measure;
-    PutTable(measure, bookmarks);
     // A table too long for one string is left out, as a failed insertion leaves it.
-    if (measure.size > std::numeric_limits<UINT>::max()) return;
-    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(measure.size));
+    BSTR text = CBookmarksTable::Markup(m_pConfig->GetBookmarks());
     if (!text) return;
-    Fill fill{text};
-    PutTable(fill, bookmarks);
     BSTR where = SysAllocString(u"afterBegin");
     body->insertAdjacentHTML(where, text);
     SysFreeString(where);

@@ -1,8 +1,10 @@
 #include "mainwnd/MainWindowFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/control/WebBrowser.h"
 #include "platform/com/Apartment.h"
@@ -136,4 +138,72 @@ void MainWindowTest::PressKey(const char* key) {
 void MainWindowTest::SaveScreenshot(CCorvaneDlg& dialog, const std::string& name) {
     RunFor(300);
     EXPECT_TRUE(SaveWidgetShot(TopLevel(dialog), name)) << name;
+}
+
+namespace {
+
+constexpr int kBandHeight = 27;
+
+GtkAllocation Allocation(GtkWidget* widget) {
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(widget, &allocation);
+    return allocation;
+}
+
+struct AllocatedSize {
+    const char* what;
+    int allocated;
+    LONG asked;
+};
+
+// Each window's size as GTK allocated it, beside the size the layout gives it.
+std::vector<AllocatedSize> AllocatedSizes(CCorvaneDlg& dialog) {
+    RECT client{};
+    dialog.GetClientRect(&client);
+    GtkWidget* band = GetWindowWidget(dialog.m_wndReBar.m_hWnd);
+    const GtkAllocation area = Allocation(gtk_widget_get_parent(band));
+    const GtkAllocation bandArea = Allocation(band);
+    const GtkAllocation browser = Allocation(GetWindowWidget(dialog.m_wndBrowser.m_hWnd));
+    return {
+        {"client area width", area.width, client.right},
+        {"client area height", area.height, client.bottom},
+        {"band width", bandArea.width, client.right},
+        {"band height", bandArea.height, kBandHeight},
+        {"browser width", browser.width, client.right},
+        {"browser height", browser.height, client.bottom - kBandHeight},
+    };
+}
+
+}  // namespace
+
+MainWindowTest::Layout MainWindowTest::CurrentLayout(CCorvaneDlg& dialog) {
+    Layout layout;
+    dialog.GetClientRect(&layout.client);
+    GetWindowRect(dialog.m_wndReBar.m_hWnd, &layout.band);
+    GetWindowRect(dialog.m_wndBrowser.m_hWnd, &layout.browser);
+    return layout;
+}
+
+void MainWindowTest::ExpectLayout(const Layout& layout) {
+    const LONG width = layout.client.right - layout.client.left;
+    const LONG height = layout.client.bottom - layout.client.top;
+    EXPECT_GT(height, kBandHeight);
+    EXPECT_EQ(layout.band.bottom - layout.band.top, kBandHeight);
+    EXPECT_EQ(layout.band.right - layout.band.left, width);
+    EXPECT_EQ(layout.browser.top, layout.band.top + kBandHeight);
+    EXPECT_EQ(layout.browser.left, layout.band.left);
+    EXPECT_EQ(layout.browser.right - layout.browser.left, width);
+    EXPECT_EQ(layout.browser.bottom - layout.browser.top, height - kBandHeight);
+}
+
+bool MainWindowTest::LayoutAllocated(CCorvaneDlg& dialog) {
+    const std::vector<AllocatedSize> sizes = AllocatedSizes(dialog);
+    return std::all_of(sizes.begin(), sizes.end(),
+                       [](const AllocatedSize& size) { return size.allocated == size.asked; });
+}
+
+void MainWindowTest::ExpectLayout(CCorvaneDlg& dialog) {
+    ExpectLayout(CurrentLayout(dialog));
+    for (const AllocatedSize& size : AllocatedSizes(dialog))
+        EXPECT_EQ(size.allocated, size.asked) << size.what;
 }

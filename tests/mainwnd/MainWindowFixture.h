@@ -13,6 +13,16 @@
 #include "platform/afx/app/WinApp.h"
 
 class MainWindowTest : public testing::Test {
+public:
+    // Where the main window's parts are: the client area in its own coordinates, the others on
+    // the screen.
+    struct Layout {
+        RECT client{};
+        RECT band{};
+        RECT browser{};
+    };
+    static Layout CurrentLayout(CCorvaneDlg& dialog);
+
 protected:
     static void SetUpTestSuite();
     void TearDown() override;
@@ -36,6 +46,14 @@ protected:
     // Real key presses through the X server, to the window that has the focus.
     static void PressKey(const char* key);
     static void SaveScreenshot(CCorvaneDlg& dialog, const std::string& name);
+
+    // The address band 27 pixels high across the client area, the browser below it to the
+    // bottom.
+    static void ExpectLayout(const Layout& layout);
+    // The layout as it is now, and as GTK allocated the windows.
+    static void ExpectLayout(CCorvaneDlg& dialog);
+    // Whether GTK has allocated the windows as the layout places them.
+    static bool LayoutAllocated(CCorvaneDlg& dialog);
 
     CWinApp m_app{u"Veltrisk"};
 };

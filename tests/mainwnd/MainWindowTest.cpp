@@ -3,7 +3,6 @@
 
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
-#include "platform/win/hosting/WidgetWindow.h"
 #include "res/ResourceIds.h"
 #include "support/MainLoop.h"
 #include "support/TestServer.h"
@@ -16,8 +15,12 @@ std::string BlankPageUrl() {
     return "res://" + WideToUtf8(path) + "/104";
 }
 
-int AllocatedHeight(HWND window) {
-    return gtk_widget_get_allocated_height(GetWindowWidget(window));
+// The cursor shown over a window: its own, or else the nearest of its parents'.
+GdkCursor* ShownCursor(GdkWindow* window) {
+    for (; window; window = gdk_window_get_parent(window)) {
+        if (GdkCursor* cursor = gdk_window_get_cursor(window)) return cursor;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -61,49 +64,28 @@ TEST_F(MainWindowTest, OpensWithCaptionIconMenuAndBlankPage) {
     });
 }
 
+// The start page is held by its server, so the window is up while its first document loads:
+// the wait cursor shows over the window and the page, and goes once the document completes.
 TEST_F(MainWindowTest, WaitCursorLastsUntilTheFirstDocumentCompletes) {
+    TestServer server;
+    server.Handle("/start", {200, "text/html; charset=utf-8", "<title>Start</title>", {}});
+    server.Hold("/start");
+    const std::u16string start = Utf8ToWide(server.Url("/start"));
     CCorvaneDlg dialog;
+    dialog.m_pszStartUrl = start.c_str();
     RunDialog(dialog, [&](CCorvaneDlg& dlg) {
         GdkWindow* window = gtk_widget_get_window(TopLevel(dlg));
-        ASSERT_TRUE(WaitForLocation(dlg, BlankPageUrl()));
-        EXPECT_TRUE(RunUntil([&] { return gdk_window_get_cursor(window) == nullptr; }));
-    });
-}
+        GdkWindow* page = gtk_widget_get_window(GTK_WIDGET(View(dlg)));
+        ASSERT_TRUE(window && page);
+        ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/start") == 1; }));
+        GdkCursor* wait = gdk_window_get_cursor(window);
+        ASSERT_NE(wait, nullptr) << "no wait cursor while the first page loads";
+        // The program's windows have no cursor of their own but the wait cursor.
+        EXPECT_EQ(ShownCursor(page), wait) << "the page shows another cursor";
 
-TEST_F(MainWindowTest, AddressBandStaysTwentySevenPixelsAcrossTheWidth) {
-    CCorvaneDlg dialog;
-    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
-        GtkWindow* window = GTK_WINDOW(TopLevel(dlg));
-        const struct {
-            int width, height;
-            bool maximize;
-        } sizes[] = {{900, 600, false}, {500, 300, false}, {0, 0, true}, {700, 400, false}};
-        for (const auto& size : sizes) {
-            if (size.maximize) {
-                gtk_window_maximize(window);
-            } else {
-                gtk_window_unmaximize(window);
-                gtk_window_resize(window, size.width, size.height);
-            }
-            RunFor(400);
-            RECT client{};
-            dlg.GetClientRect(&client);
-            GtkAllocation layout{};
-            gtk_widget_get_allocation(gtk_widget_get_parent(GetWindowWidget(dlg.m_wndReBar.m_hWnd)),
-                                      &layout);
-            EXPECT_EQ(client.right, layout.width);
-            EXPECT_EQ(client.bottom, layout.height);
-            EXPECT_EQ(AllocatedHeight(dlg.m_wndReBar.m_hWnd), 27);
-            EXPECT_EQ(gtk_widget_get_allocated_width(GetWindowWidget(dlg.m_wndReBar.m_hWnd)),
-                      client.right);
-            RECT browser{}, band{};
-            GetWindowRect(dlg.m_wndBrowser.m_hWnd, &browser);
-            GetWindowRect(dlg.m_wndReBar.m_hWnd, &band);
-            EXPECT_EQ(browser.top - band.top, 27);
-            EXPECT_EQ(browser.right - browser.left, client.right);
-            EXPECT_EQ(browser.bottom - browser.top, client.bottom - 27);
-            EXPECT_EQ(AllocatedHeight(dlg.m_wndBrowser.m_hWnd), client.bottom - 27);
-        }
+        server.ReleaseHeld();
+        ASSERT_TRUE(WaitForLocation(dlg, server.Url("/start")));
+        EXPECT_TRUE(RunUntil([&] { return gdk_window_get_cursor(window) == nullptr; }));
     });
 }
 

@@ -4,13 +4,10 @@
 #include <memory>
 
 #include "mainwnd/MainWindowFixture.h"
-#include "platform/win/hosting/WidgetWindow.h"
 #include "support/MainLoop.h"
 #include "support/WindowManagerSession.h"
 
 namespace {
-
-constexpr int kAddressBarHeight = 27;
 
 class ManagedMainWindowTest : public MainWindowTest {
 protected:
@@ -26,22 +23,6 @@ protected:
 
     std::unique_ptr<WindowManagerSession> m_windowManager;
 };
-
-// The address band across the client area's width, the browser below it to the bottom.
-void ExpectLayout(CCorvaneDlg& dlg) {
-    RECT client{}, band{}, browser{};
-    dlg.GetClientRect(&client);
-    GetWindowRect(dlg.m_wndReBar.m_hWnd, &band);
-    GetWindowRect(dlg.m_wndBrowser.m_hWnd, &browser);
-    EXPECT_EQ(band.right - band.left, client.right);
-    EXPECT_EQ(band.bottom - band.top, kAddressBarHeight);
-    EXPECT_EQ(gtk_widget_get_allocated_width(GetWindowWidget(dlg.m_wndReBar.m_hWnd)), client.right);
-    EXPECT_EQ(browser.top - band.top, kAddressBarHeight);
-    EXPECT_EQ(browser.right - browser.left, client.right);
-    EXPECT_EQ(browser.bottom - browser.top, client.bottom - kAddressBarHeight);
-    EXPECT_EQ(gtk_widget_get_allocated_height(GetWindowWidget(dlg.m_wndBrowser.m_hWnd)),
-              client.bottom - kAddressBarHeight);
-}
 
 }  // namespace
 
@@ -67,13 +48,13 @@ TEST_F(ManagedMainWindowTest, MaximisedAndRestoredKeepsTheBandOverTheBrowser) {
             },
             5000))
             << "the maximised window does not fill the work area";
-        RunFor(200);
+        RunUntil([&] { return LayoutAllocated(dlg); });
         ExpectLayout(dlg);
         EXPECT_TRUE(gtk_window_is_active(window));
 
         dlg.ShowWindow(SW_RESTORE);
         ASSERT_TRUE(RunUntil([&] { return !gtk_window_is_maximized(window); }, 5000));
-        RunFor(200);
+        RunUntil([&] { return LayoutAllocated(dlg); });
         ExpectLayout(dlg);
     });
 }

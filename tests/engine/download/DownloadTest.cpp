@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -299,30 +300,64 @@ protected:
     std::string folder;
 };
 
-TEST_F(DownloadTest, AttachmentAsksFirstAndCancelWritesNothing) {
-    const std::string name = UniqueName("cancelled");
-    server.Handle("/file", Attachment(name, ServedBytes()));
-    Write(InFolder(name), kOriginal);
-    ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
+// However a download starts, the person is asked first, in a save dialog owned by the page's
+// window proposing a plain name in the download folder, and a Cancel writes nothing: not in the
+// download folder, not over the file of that name where the dialog was pointed.
+TEST_F(DownloadTest, EveryDownloadAsksFirstAndCancelWritesNothing) {
+    const std::string attached = UniqueName("cancelled");
+    const std::string clicked = UniqueName("page-click");
+    const struct {
+        const char* what;
+        // Served at /file, and at /page when the page starts the download itself.
+        TestResponse file;
+        std::optional<TestResponse> page;
+        std::string proposed;
+        const char* shot;
+    } cases[] = {
+        {"an attachment the host goes to", Attachment(attached, ServedBytes()), std::nullopt,
+         attached, "download-chooser"},
+        {"a link the page clicks itself at load, with no person doing anything",
+         {200, "application/octet-stream", ServedBytes(), {}},
+         Page("<a id=link href='/file' download='" + clicked +
+              "'>file</a><script>onload = () => link.click();</script>"),
+         clicked,
+         nullptr},
+        // A suggested path is only ever a plain name.
+        {"a name climbing out of the folder", Attachment("../../KVRDL.ocx", "data"), std::nullopt,
+         "KVRDL.ocx", nullptr},
+        {"an absolute path", Attachment("/etc/cron.d/job", "data"), std::nullopt, "job", nullptr},
+        {"a hidden file's name", Attachment(".bashrc", "data"), std::nullopt, "bashrc", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Handle("/file", c.file);
+        if (c.page) server.Handle("/page", *c.page);
+        const std::string proposedPath = DownloadFolder() + "/" + c.proposed;
+        const bool wasThere = Exists(proposedPath);
+        Write(InFolder(c.proposed), kOriginal);
+        ASSERT_EQ(Navigate(server.Url(c.page ? "/page" : "/file")), S_OK);
 
-    GtkWidget* chooser = WaitForChooser();
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), Owner());
-    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)), GTK_FILE_CHOOSER_ACTION_SAVE);
-    EXPECT_EQ(ProposedName(chooser), name);
-    EXPECT_EQ(ProposedFolder(chooser), DownloadFolder());
-    RunFor(500);
-    SaveWidgetShot(chooser, "download-chooser");
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name)) << "saved before the person answered";
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+        GtkWidget* chooser = WaitForChooser();
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), Owner());
+        EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)),
+                  GTK_FILE_CHOOSER_ACTION_SAVE);
+        EXPECT_EQ(ProposedName(chooser), c.proposed);
+        EXPECT_EQ(ProposedFolder(chooser), DownloadFolder());
+        RunFor(500);
+        if (c.shot) SaveWidgetShot(chooser, c.shot);
+        EXPECT_EQ(Exists(proposedPath), wasThere) << "saved before the person answered";
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{c.proposed});
 
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
-    Cancel(chooser);
-    RunFor(500);
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
-    EXPECT_EQ(Contents(InFolder(name)), kOriginal);
-    EXPECT_EQ(ProgressWindow(), nullptr);
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+        Cancel(chooser);
+        RunFor(500);
+        EXPECT_EQ(Exists(proposedPath), wasThere);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{c.proposed});
+        EXPECT_EQ(Contents(InFolder(c.proposed)), kOriginal);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        g_unlink(InFolder(c.proposed).c_str());
+    }
 }
 
 TEST_F(DownloadTest, AcceptSavesExactlyTheServedBytesReplacingOnlyAfterAsking) {
@@ -347,24 +382,6 @@ TEST_F(DownloadTest, AcceptSavesExactlyTheServedBytesReplacingOnlyAfterAsking) {
         EXPECT_EQ(Entries(folder), std::vector<std::string>{"saved.bin"});
         EXPECT_EQ(Contents(InFolder("saved.bin")), bytes) << "changed after it was complete";
     }
-}
-
-// The page clicks its own download link at load: no person did anything.
-TEST_F(DownloadTest, LinkClickedByThePageStillAsksAndWritesNothingSilently) {
-    const std::string name = UniqueName("page-click");
-    server.Handle("/saved", {200, "application/octet-stream", ServedBytes(), {}});
-    server.Handle("/page", Page("<a id=link href='/saved' download='" + name +
-                                "'>file</a><script>onload = () => link.click();</script>"));
-    ASSERT_EQ(Navigate(server.Url("/page")), S_OK);
-
-    GtkWidget* chooser = WaitForChooser();
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(ProposedName(chooser), name);
-    RunFor(500);
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name)) << "the page saved a file silently";
-    Cancel(chooser);
-    RunFor(300);
-    EXPECT_FALSE(Exists(DownloadFolder() + "/" + name));
 }
 
 // Ten links clicked at once: the first asks, three wait and ask in turn, the rest are refused
@@ -530,24 +547,6 @@ TEST_F(DownloadTest, CancelInTheProgressWindowStopsAndLeavesTheFolderAsItWas) {
     EXPECT_TRUE(RunUntil([&] { return Entries(folder).size() == 1; }));
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"KVRDL.ocx"});
     EXPECT_EQ(Contents(InFolder("KVRDL.ocx")), kOriginal);
-}
-
-TEST_F(DownloadTest, SuggestedPathsProposeOnlyAPlainNameInTheDownloadFolder) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"../../KVRDL.ocx", "KVRDL.ocx"},
-        {"/etc/cron.d/job", "job"},
-        {".bashrc", "bashrc"},
-    };
-    for (const auto& [suggested, proposed] : cases) {
-        SCOPED_TRACE(suggested);
-        server.Handle("/file", Attachment(suggested, "data"));
-        ASSERT_EQ(Navigate(server.Url("/file")), S_OK);
-        GtkWidget* chooser = WaitForChooser();
-        ASSERT_TRUE(chooser);
-        EXPECT_EQ(ProposedName(chooser), proposed);
-        EXPECT_EQ(ProposedFolder(chooser), DownloadFolder());
-        Cancel(chooser);
-    }
 }
 
 // No file can be made in /proc, even by root.

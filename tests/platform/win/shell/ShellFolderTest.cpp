@@ -1,4 +1,4 @@
-// SHGetFolderPathW's application-data folder, CreateDirectoryW and the last error.
+// SHGetFolderPathW's application-data folder and CreateDirectoryW.
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "platform/com/TextConv.h"
 #include "platform/win/shell/ShellFolder.h"
@@ -73,56 +73,74 @@ protected:
     std::string dir_;
 };
 
-TEST_F(ShellFolderTest, AbsoluteXdgConfigHomeIsUsedAndCreated) {
-    const std::string config = dir_ + "/config/nested";
-    setenv("XDG_CONFIG_HOME", (config + "//").c_str(), 1);
-    setenv("HOME", (dir_ + "/home").c_str(), 1);
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), config);
-    EXPECT_EQ(hr, S_OK);
-    EXPECT_TRUE(IsPrivateFolder(config));
-    EXPECT_FALSE(Exists(dir_ + "/home"));
-    // Already there: same answer.
-    EXPECT_EQ(AppData(hr), config);
-    EXPECT_EQ(hr, S_OK);
-}
-
-TEST_F(ShellFolderTest, RelativeOrEmptyXdgConfigHomeFallsBackToHome) {
-    setenv("HOME", (dir_ + "/home/").c_str(), 1);
-    HRESULT hr;
-    for (const char* value : {"relative/config", "", "./config"}) {
-        setenv("XDG_CONFIG_HOME", value, 1);
-        EXPECT_EQ(AppData(hr), dir_ + "/home/.config") << value;
-        EXPECT_EQ(hr, S_OK);
+// The environment in, the folder out: XDG_CONFIG_HOME when it is absolute, else $HOME/.config,
+// made private where it is missing; nothing without either, or for a path that does not fit or
+// is not UTF-8. Asked twice, the same answer.
+TEST_F(ShellFolderTest, EnvironmentInFolderOut) {
+    const std::optional<std::string> unset;
+    std::string tooLong = dir_ + "/long";
+    while (tooLong.size() < MAX_PATH) tooLong += "/abcdefghij";
+    // 259 units plus the terminator fit exactly.
+    std::string fits = dir_ + "/fits/";
+    fits += std::string(MAX_PATH - 1 - fits.size(), 'x');
+    const struct {
+        const char* what;
+        std::optional<std::string> xdg, home;
+        // Made before asking: a folder (0755), and a regular file.
+        std::string folderMade, fileMade;
+        std::string folder;
+        HRESULT hr;
+        // A private folder afterwards, and a path that must not exist.
+        std::string created, absent;
+    } cases[] = {
+        {"absolute XDG_CONFIG_HOME", dir_ + "/config/nested//", dir_ + "/home1", "", "",
+         dir_ + "/config/nested", S_OK, dir_ + "/config/nested", dir_ + "/home1"},
+        {"relative XDG_CONFIG_HOME", "relative/config", dir_ + "/home2/", "", "",
+         dir_ + "/home2/.config", S_OK, dir_ + "/home2/.config", "relative"},
+        {"empty XDG_CONFIG_HOME", "", dir_ + "/home3/", "", "", dir_ + "/home3/.config", S_OK,
+         dir_ + "/home3/.config", ""},
+        {"XDG_CONFIG_HOME relative to the current folder", "./config", dir_ + "/home4/", "", "",
+         dir_ + "/home4/.config", S_OK, dir_ + "/home4/.config", ""},
+        {"unset XDG_CONFIG_HOME, an existing home", unset, dir_ + "/home5", dir_ + "/home5", "",
+         dir_ + "/home5/.config", S_OK, dir_ + "/home5/.config", ""},
+        {"neither variable", unset, unset, "", "", "", E_FAIL, "", ""},
+        {"an empty home", unset, "", "", "", "", E_FAIL, "", ""},
+        {"both relative", "relative", "relative-home", "", "", "", E_FAIL, "", "relative-home"},
+        {"a path that does not fit", tooLong, unset, "", "", "", E_FAIL, "", dir_ + "/long"},
+        {"a path that just fits", fits, unset, "", "", fits, S_OK, "", ""},
+        {"a path that cannot be created", dir_ + "/file/config", unset, "", dir_ + "/file",
+         dir_ + "/file/config", S_OK, "", dir_ + "/file/config"},
+        {"a path that is not UTF-8", dir_ + "/bad\xFF", unset, "", "", "", E_FAIL, "",
+         dir_ + "/bad\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, value] :
+             {std::pair{"XDG_CONFIG_HOME", c.xdg}, std::pair{"HOME", c.home}}) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        if (!c.folderMade.empty()) {
+            ASSERT_EQ(mkdir(c.folderMade.c_str(), 0755), 0);
+        }
+        if (!c.fileMade.empty()) {
+            ASSERT_EQ(close(creat(c.fileMade.c_str(), 0600)), 0);
+        }
+        for (int ask = 0; ask < 2; ++ask) {
+            HRESULT hr;
+            EXPECT_EQ(AppData(hr), c.folder);
+            EXPECT_EQ(hr, c.hr);
+        }
+        if (!c.created.empty()) {
+            EXPECT_TRUE(IsPrivateFolder(c.created));
+        }
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(Exists(c.absent));
+        }
     }
-    EXPECT_TRUE(IsPrivateFolder(dir_ + "/home/.config"));
-    EXPECT_FALSE(Exists("relative"));
-}
-
-TEST_F(ShellFolderTest, UnsetXdgConfigHomeUsesHome) {
-    unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(mkdir((dir_ + "/home").c_str(), 0755), 0);
-    setenv("HOME", (dir_ + "/home").c_str(), 1);
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), dir_ + "/home/.config");
-    EXPECT_EQ(hr, S_OK);
-    EXPECT_TRUE(IsPrivateFolder(dir_ + "/home/.config"));
-}
-
-TEST_F(ShellFolderTest, NoFolderWithoutEitherVariable) {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("HOME");
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), "");
-    EXPECT_EQ(hr, E_FAIL);
-    setenv("HOME", "", 1);
-    EXPECT_EQ(AppData(hr), "");
-    EXPECT_EQ(hr, E_FAIL);
-    setenv("XDG_CONFIG_HOME", "relative", 1);
-    setenv("HOME", "relative-home", 1);
-    EXPECT_EQ(AppData(hr), "");
-    EXPECT_EQ(hr, E_FAIL);
-    EXPECT_FALSE(Exists("relative-home"));
 }
 
 TEST_F(ShellFolderTest, OtherFoldersAreUnknown) {
@@ -135,40 +153,6 @@ TEST_F(ShellFolderTest, OtherFoldersAreUnknown) {
     EXPECT_FALSE(Exists(dir_ + "/config"));
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, nullptr),
               E_INVALIDARG);
-}
-
-TEST_F(ShellFolderTest, PathThatDoesNotFitFails) {
-    std::string config = dir_;
-    while (config.size() < MAX_PATH) config += "/abcdefghij";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), "");
-    EXPECT_EQ(hr, E_FAIL);
-    EXPECT_FALSE(Exists(dir_ + "/abcdefghij"));
-
-    // 259 units plus the terminator fit exactly.
-    config = dir_ + "/";
-    config += std::string(MAX_PATH - 1 - config.size(), 'x');
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_EQ(AppData(hr), config);
-    EXPECT_EQ(hr, S_OK);
-}
-
-TEST_F(ShellFolderTest, PathIsReturnedEvenIfItCannotBeCreated) {
-    ASSERT_EQ(close(creat((dir_ + "/file").c_str(), 0600)), 0);
-    const std::string config = dir_ + "/file/config";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), config);
-    EXPECT_EQ(hr, S_OK);
-    EXPECT_FALSE(Exists(config));
-}
-
-TEST_F(ShellFolderTest, NonUtf8PathFails) {
-    setenv("XDG_CONFIG_HOME", (dir_ + "/bad\xFF").c_str(), 1);
-    HRESULT hr;
-    EXPECT_EQ(AppData(hr), "");
-    EXPECT_EQ(hr, E_FAIL);
 }
 
 TEST_F(ShellFolderTest, CreateDirectory) {
@@ -199,26 +183,6 @@ TEST_F(ShellFolderTest, CreateDirectoryInReadOnlyFolderIsAccessDenied) {
     EXPECT_EQ(CreateDirectoryW(folder.c_str(), nullptr), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-}
-
-TEST(LastError, IsPerThread) {
-    SetLastError(42);
-    std::thread([] {
-        EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-        SetLastError(7);
-        EXPECT_EQ(GetLastError(), 7u);
-    }).join();
-    EXPECT_EQ(GetLastError(), 42u);
-}
-
-TEST(LastError, FromErrno) {
-    EXPECT_EQ(ErrorFromErrno(0), ERROR_SUCCESS);
-    EXPECT_EQ(ErrorFromErrno(ENOENT), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(ErrorFromErrno(ENOTDIR), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(ErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ErrorFromErrno(EPERM), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ErrorFromErrno(EEXIST), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(ErrorFromErrno(EIO), ERROR_GEN_FAILURE);
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ TEST_F(WebBrowserTest, NavigateRefusesNoAddress) {
     SysFreeString(empty);
 }
 
+// A load that fails completes as a document of its own: the program's error page, naming the
+// address and the reason, under the address that failed.
 TEST_F(WebBrowserTest, FailedLoadShowsAnErrorPageWithoutCrashing) {
     std::string closedUrl;
     {
@@ -175,9 +177,15 @@ TEST_F(WebBrowserTest, FailedLoadShowsAnErrorPageWithoutCrashing) {
     }
     sink->events.clear();
     ASSERT_EQ(Navigate(closedUrl), S_OK);
-    EXPECT_TRUE(
+    ASSERT_TRUE(
         RunUntil([&] { return sink->Heard(DISPID_DOCUMENTCOMPLETE, Utf8ToWide(closedUrl)); }));
     EXPECT_TRUE(sink->Heard(DISPID_NAVIGATECOMPLETE2, Utf8ToWide(closedUrl)));
+    EXPECT_EQ(LocationUrl(), closedUrl);
+    EXPECT_EQ(DocumentTitle(), "Problem loading page");
+    const std::string text = Evaluate("document.body.innerText");
+    EXPECT_NE(text.find(closedUrl), std::string::npos) << text;
+    EXPECT_NE(text.find("The server refused the connection."), std::string::npos) << text;
+    EXPECT_EQ(Evaluate("document.getElementById('veltrisk-try-again').localName"), "button");
 }
 
 TEST_F(WebBrowserTest, DocumentExistsFromTheFirstCommit) {

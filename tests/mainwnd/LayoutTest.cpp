@@ -1,5 +1,5 @@
-// What the main window's initialisation sets up before anything else happens: the browser under
-// the address band, pages that scroll, and the wait cursor while the first page loads.
+// The main window's layout: the address band over the browser from the first layout on, at every
+// size, and pages that scroll.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -17,21 +17,12 @@ class FirstLayoutDlg : public CCorvaneDlg {
 public:
     BOOL OnInitDialog() override {
         const BOOL result = CCorvaneDlg::OnInitDialog();
-        GetClientRect(&client);
-        m_wndBrowser.GetWindowRect(&browser);
-        m_wndReBar.GetWindowRect(&band);
+        first = MainWindowTest::CurrentLayout(*this);
         return result;
     }
 
-    RECT client{};
-    RECT browser{};
-    RECT band{};
+    MainWindowTest::Layout first;
 };
-
-// The program's windows have no cursor of their own but the wait cursor.
-bool IsWaitCursor(GtkWidget* window) {
-    return gdk_window_get_cursor(gtk_widget_get_window(window)) != nullptr;
-}
 
 // The page reports how wide its vertical scroll bar is, as the path /scrollbar/<pixels>.
 constexpr char kLongPage[] =
@@ -49,37 +40,51 @@ std::string ReportedScrollBar(const TestServer& server) {
 
 }  // namespace
 
-TEST_F(MainWindowTest, BrowserLiesBelowTheBandFromTheFirstLayout) {
+// The first layout, then each size the window is given (without a window manager; under one,
+// WindowManagerTest): the band stays 27 pixels high across the width, the browser below it.
+TEST_F(MainWindowTest, AddressBandOverTheBrowserFromTheFirstLayoutAtEverySize) {
     FirstLayoutDlg dialog;
-    RunDialog(dialog, [](CCorvaneDlg&) {});
-    const LONG width = dialog.client.right - dialog.client.left;
-    const LONG height = dialog.client.bottom - dialog.client.top;
-    ASSERT_GT(height, 27);
-    EXPECT_EQ(dialog.band.bottom - dialog.band.top, 27);
-    EXPECT_EQ(dialog.band.right - dialog.band.left, width);
-    EXPECT_EQ(dialog.browser.top, dialog.band.top + 27);
-    EXPECT_EQ(dialog.browser.left, dialog.band.left);
-    EXPECT_EQ(dialog.browser.right - dialog.browser.left, width);
-    EXPECT_EQ(dialog.browser.bottom - dialog.browser.top, height - 27);
+    RunDialog(dialog, [&](CCorvaneDlg& dlg) {
+        {
+            SCOPED_TRACE("as initialisation leaves it");
+            ExpectLayout(dialog.first);
+        }
+        GtkWindow* window = GTK_WINDOW(TopLevel(dlg));
+        const struct {
+            int width, height;
+            bool maximize;
+        } sizes[] = {{900, 600, false}, {500, 300, false}, {0, 0, true}, {700, 400, false}};
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(size.maximize
+                             ? "maximised"
+                             : std::to_string(size.width) + "x" + std::to_string(size.height));
+            if (size.maximize) {
+                gtk_window_maximize(window);
+            } else {
+                gtk_window_unmaximize(window);
+                gtk_window_resize(window, size.width, size.height);
+            }
+            RunUntil([&] {
+                int width = 0, height = 0;
+                gtk_window_get_size(window, &width, &height);
+                return (size.maximize || (width == size.width && height == size.height)) &&
+                       LayoutAllocated(dlg);
+            });
+            ExpectLayout(dlg);
+        }
+    });
 }
 
-TEST_F(MainWindowTest, FirstLoadShowsTheWaitCursorThenAScrollingPage) {
+TEST_F(MainWindowTest, PagesScrollFromTheFirstLoad) {
     TestServer server;
     server.Handle("/start", {200, "text/html; charset=utf-8", kLongPage, {}});
-    server.Hold("/start");
     // Classic scroll bars take room in the page, so the page can tell that it has one.
     g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
     const std::u16string address = Utf8ToWide(server.Url("/start"));
     CCorvaneDlg dialog;
     dialog.m_pszStartUrl = address.c_str();
     RunDialog(dialog, [&](CCorvaneDlg& dlg) {
-        GtkWidget* window = TopLevel(dlg);
-        ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/start") == 1; }));
-        RunFor(300);
-        EXPECT_TRUE(IsWaitCursor(window)) << "the first page is still on its way";
-        server.ReleaseHeld();
         ASSERT_TRUE(WaitForLocation(dlg, server.Url("/start")));
-        EXPECT_TRUE(RunUntil([&] { return !IsWaitCursor(window); }));
         ASSERT_TRUE(RunUntil([&] { return !ReportedScrollBar(server).empty(); }));
         EXPECT_GT(std::stoi(ReportedScrollBar(server)), 0) << "pages have scroll bars";
     });
