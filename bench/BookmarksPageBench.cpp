@@ -25,7 +25,7 @@
 #include "bench/BookmarkValue.h"
 #include "bench/Figures.h"
 #include "bench/XvfbDisplay.h"
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "engine/document/HtmlElement.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "mainwnd/CorvaneDlg.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/EngineScripts.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 namespace {
 

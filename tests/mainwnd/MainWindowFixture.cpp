@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/controls/CommonControls.h"
