@@ -1,7 +1,7 @@
 // Veltrisk starts here: the program's resources and the WebBrowser class are what Windows
 // would provide before the framework's entry point runs.
 #include "app/CorvaneApp.h"
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "platform/com/ProcessHeap.h"
 #include "platform/win/hosting/ShellUIHelper.h"
 #include "res/ProgramResources.h"

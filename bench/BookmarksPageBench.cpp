@@ -26,7 +26,7 @@
 #include "bench/Figures.h"
 #include "bench/XvfbDisplay.h"
 #include "bookmarks/CorvaneAppConfig.h"
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "engine/process/WebProcessSandbox.h"
 #include "mainwnd/BookmarksTable.h"
 #include "mainwnd/CorvaneDlg.h"

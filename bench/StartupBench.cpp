@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "mainwnd/CorvaneDlg.h"
 #include "platform/afx/app/WinApp.h"
 #include "platform/com/Apartment.h"

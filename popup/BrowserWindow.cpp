@@ -1,9 +1,8 @@
 #include "popup/BrowserWindow.h"
 
-#include <glib.h>
-
 #include <type_traits>
 
+#include "platform/win/loop/DeferredCall.h"
 #include "popup/DerivedHtmlDialog.h"
 
 namespace {
@@ -54,12 +53,11 @@ int CBrowserWindow::LiveCount() {
     return g_liveFacades;
 }
 
-int CBrowserWindow::DestroyLater(void* self) {
+void CBrowserWindow::DestroyLater(void* self) {
     auto* facade = static_cast<CBrowserWindow*>(self);
     facade->m_bDestroyQueued = false;
     // Taken up again meanwhile: its new last Release queues it anew.
     if (facade->m_nRefCount == 0) delete facade;
-    return G_SOURCE_REMOVE;
 }
 
 template <auto Member, class... Args>
@@ -123,7 +121,7 @@ ULONG CBrowserWindow::Release() {
     const LONG count = --m_nRefCount;
     if (count == 0 && !m_bDestroyQueued) {
         m_bDestroyQueued = true;
-        g_idle_add(DestroyLater, this);
+        PostDeferredCall(DestroyLater, this);
     }
     return static_cast<ULONG>(count);
 }

@@ -109,8 +109,8 @@ public:
 
 private:
     ~CBrowserWindow();
-    // A GLib idle callback: the window and the dialog go once the caller has returned.
-    static int DestroyLater(void* self);
+    // A deferred call: the window and the dialog go once the caller has returned.
+    static void DestroyLater(void* self);
 
     IWebBrowser2* Control() const;
     HWND Window() const;

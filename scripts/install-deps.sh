@@ -19,6 +19,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core openbox openssl poppler-utils dbus-daemon
   clang-14 libclang-rt-14-dev llvm-14
+  # The system code is compiled for 32-bit Windows too, syntax only (scripts/check-win32.sh).
+  g++-mingw-w64-i686-posix
   "$@"
 )
 

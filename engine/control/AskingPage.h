@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "engine/GObjectPtr.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CAskingPage {
 public:

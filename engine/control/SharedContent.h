@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "engine/GObjectPtr.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CSharedContent {
 public:

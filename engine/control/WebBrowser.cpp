@@ -5,11 +5,10 @@
 
 #include "engine/control/AddressFixup.h"
 #include "engine/control/AskingPage.h"
-#include "engine/process/WebProcessSandbox.h"
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/ComOut.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
+#include "platform/win/loop/DeferredCall.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ CWebBrowser::CallbackScope::CallbackScope(CWebBrowser* browser) : m_browser(brow
 // goes from the main loop.
 CWebBrowser::CallbackScope::~CallbackScope() {
     --m_browser->m_callbackDepth;
-    if (--m_browser->m_refs == 0) g_idle_add(DeleteLater, m_browser);
+    if (--m_browser->m_refs == 0) PostDeferredDelete(m_browser);
 }
 
 CWebBrowser::CWebBrowser()
@@ -52,11 +51,6 @@ HRESULT CWebBrowser::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
     CComPtr<IWebBrowser2> browser;
     browser.Attach(new CWebBrowser);
     return browser->QueryInterface(riid, ppv);
-}
-
-gboolean CWebBrowser::DeleteLater(gpointer self) {
-    delete static_cast<CWebBrowser*>(self);
-    return G_SOURCE_REMOVE;
 }
 
 // --- IUnknown
@@ -88,7 +82,7 @@ ULONG CWebBrowser::Release() {
     const ULONG refs = --m_refs;
     if (refs == 0) {
         if (m_callbackDepth > 0) {
-            g_idle_add(DeleteLater, this);
+            PostDeferredDelete(this);
         } else {
             delete this;
         }
@@ -504,11 +498,4 @@ HRESULT CWebBrowser::ChangeRect(LONG value, RectChange change) {
                       TRUE)
                ? S_OK
                : E_FAIL;
-}
-
-// A program registers the class before it makes any window: the sandbox's check then runs
-// while the windows are made, not in front of the first page.
-void RegisterWebBrowserClass() {
-    CoRegisterClass(CLSID_WebBrowser, &CWebBrowser::CreateInstance);
-    StartWebProcessSandboxProbe();
 }

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/DocumentCompletion.h"
 #include "engine/control/SharedContent.h"
 #include "engine/dialogs/ScriptErrorBox.h"
@@ -26,7 +25,9 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/VtableDispatch.h"
 #include "platform/com/WebBrowserInterfaces.h"
+#include "platform/win/glib/GObjectPtr.h"
 #include "platform/win/hosting/HostedControl.h"
+#include "platform/win/loop/DeferredCall.h"
 
 // Asked of a window the host hands back for a new one: the control behind it answers with itself.
 inline constexpr IID IID_WebBrowserObject = {
@@ -147,8 +148,8 @@ private:
     using RectChange = void (*)(RECT& rect, LONG value);
 
     CWebBrowser();
+    friend struct DeferredDelete<CWebBrowser>;
     ~CWebBrowser();
-    static gboolean DeleteLater(gpointer self);
 
     // The view, its settings and every signal the control listens to.
     GObjectPtr<WebKitWebView> NewView();
@@ -238,6 +239,3 @@ private:
     // Null before the first commit and after Close.
     CComPtr<CHtmlDocument> m_document;
 };
-
-// Makes CLSID_WebBrowser creatable with CoCreateInstance.
-void RegisterWebBrowserClass();

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/EngineScripts.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 namespace {
 

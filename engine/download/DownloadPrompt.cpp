@@ -53,12 +53,7 @@ void CDownloadPrompt::Close(Answer answer) {
     g_signal_handlers_disconnect_by_data(m_chooser.get(), this);
     if (m_owner) g_signal_handlers_disconnect_by_data(m_owner.get(), this);
     m_ended(answer);
-    g_idle_add(
-        [](gpointer self) {
-            delete static_cast<CDownloadPrompt*>(self);
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    PostDeferredDelete(this);
 }
 
 void CDownloadPrompt::OnResponse(GtkNativeDialog*, gint response, gpointer self) {

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/GObjectPtr.h"
+#include "platform/win/glib/GObjectPtr.h"
+#include "platform/win/loop/DeferredCall.h"
 
 class CDownloadPrompt {
 public:
@@ -31,6 +32,7 @@ public:
 private:
     CDownloadPrompt(WebKitDownload* download, const std::string& suggestedName, GtkWindow* owner,
                     std::function<void(Answer)> ended);
+    friend struct DeferredDelete<CDownloadPrompt>;
     ~CDownloadPrompt();
 
     void Close(Answer answer);

@@ -9,10 +9,10 @@
 #include <deque>
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/AskingPage.h"
 #include "engine/download/DownloadNotice.h"
 #include "engine/download/DownloadPrompt.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CDownloadQueue {
 public:

@@ -124,10 +124,5 @@ void CDownloadTransfer::RemovePartial() {
 
 void CDownloadTransfer::DeleteSoon() {
     if (std::exchange(m_deleting, true)) return;
-    g_idle_add(
-        [](gpointer self) {
-            delete static_cast<CDownloadTransfer*>(self);
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    PostDeferredDelete(this);
 }

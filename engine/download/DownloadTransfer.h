@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/download/DownloadProgressWindow.h"
+#include "platform/win/glib/GObjectPtr.h"
+#include "platform/win/loop/DeferredCall.h"
 
 class CDownloadTransfer {
 public:
@@ -22,6 +23,7 @@ public:
 
 private:
     CDownloadTransfer(WebKitDownload* download, std::string target, GtkWindow* owner);
+    friend struct DeferredDelete<CDownloadTransfer>;
     ~CDownloadTransfer();
 
     static void OnReceivedData(WebKitDownload* download, guint64, gpointer self);

@@ -13,9 +13,9 @@
 #include <functional>
 #include <optional>
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/AskingPage.h"
 #include "engine/host/HostSite.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CAuthenticationQueue {
 public:

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 namespace {
 

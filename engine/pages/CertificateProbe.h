@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/GObjectPtr.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CCertificateProbe {
 public:

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/pages/CertificateProbe.h"
 #include "engine/permissions/ActivationDelay.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CErrorPage {
 public:

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/glib/GObjectPtr.h"
 #include "platform/win/resources/Module.h"
 #include "platform/win/resources/Resource.h"
 

@@ -12,7 +12,7 @@
 #include <deque>
 #include <map>
 
-#include "engine/GObjectPtr.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CDesktopNotifications {
 public:

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win/hosting/WidgetWindow.h"
+#include "platform/win/loop/DeferredCall.h"
 #include "platform/win/resources/DialogTemplate.h"
 
 namespace {
@@ -44,9 +45,8 @@ std::map<HWND, CPermissionQuestion*>& Questions() {
     return questions;
 }
 
-gboolean DestroyLater(gpointer dialog) {
+void DestroyLater(void* dialog) {
     DestroyWindow(static_cast<HWND>(dialog));
-    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void CPermissionQuestion::Close() {
         Questions().erase(dialog);
         g_signal_handlers_disconnect_by_data(GetWindowWidget(dialog), this);
         ShowWindow(dialog, SW_HIDE);
-        g_idle_add(DestroyLater, dialog);
+        PostDeferredCall(DestroyLater, dialog);
     }
     HWND owner = std::exchange(m_disabledOwner, nullptr);
     if (owner && IsWindow(owner)) {

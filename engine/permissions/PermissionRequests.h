@@ -9,8 +9,8 @@
 #include <deque>
 #include <string>
 
-#include "engine/GObjectPtr.h"
 #include "engine/permissions/PageSite.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 class CPermissionRequests {
 public:

@@ -1,7 +1,7 @@
 #include "engine/print/PagePrinter.h"
 
-#include "engine/GObjectPtr.h"
 #include "engine/control/AskingPage.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 namespace {
 

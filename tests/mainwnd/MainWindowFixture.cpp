@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/control/WebBrowser.h"
+#include "engine/EngineRegistration.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/controls/CommonControls.h"

@@ -1,7 +1,5 @@
 #include "platform/afx/app/WinApp.h"
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "platform/afx/windows/Wnd.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/loop/Display.h"
 #include "platform/win/settings/IniFile.h"
 #include "platform/win/settings/MemoryProfile.h"
 #include "platform/win/settings/RegistryHive.h"
@@ -185,7 +184,7 @@ void AfxSetCommandLine(int argc, char** argv) {
 
 int AfxWinMain(int argc, char** argv) {
     AfxSetCommandLine(argc, argv);
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!OpenDisplay()) {
         std::fprintf(stderr, "%s: cannot open the display\n", argc > 0 ? argv[0] : "Veltrisk");
         return 1;
     }

@@ -1,12 +1,11 @@
 #include "platform/afx/windows/DHtmlDialog.h"
 
-#include <glib.h>
-
 #include <string>
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/resources/Module.h"
+#include "platform/win/shell/UrlEscape.h"
 
 namespace {
 
@@ -107,9 +106,9 @@ CString CDHtmlDialog::ResourceUrl(UINT htmlResId) const {
     if (path.empty()) return {};
     // Escaped, so that a folder named with "#", "?", "%", a space or any non-ASCII letter still
     // names the program rather than a fragment, a query or another path.
-    g_autofree char* escaped = g_uri_escape_string(WideToUtf8(path).c_str(), "/", FALSE);
-    const std::string url = "res://" + std::string(escaped) + "/" + std::to_string(htmlResId);
-    return CString(Utf8ToWide(url));
+    const std::u16string url =
+        u"res://" + UrlEscapePath(path) + u"/" + Utf8ToWide(std::to_string(htmlResId));
+    return CString(url);
 }
 
 BOOL CDHtmlDialog::LoadFromResource(UINT htmlResId) {

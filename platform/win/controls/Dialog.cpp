@@ -7,24 +7,23 @@
 
 #include "platform/com/TextConv.h"
 #include "platform/win/controls/Controls.h"
+#include "platform/win/glib/GObjectPtr.h"
 
 namespace {
 
 // Windows measures the average width over the 52 Latin letters and rounds the way below.
 SIZE DialogBaseUnits(const DialogTemplate* dialog) {
-    PangoContext* context = gdk_pango_context_get();
+    const GObjectPtr<PangoContext> context(gdk_pango_context_get());
     PangoFontDescription* font = pango_font_description_from_string(
         (WideToUtf8(dialog->typeface ? dialog->typeface : u"Sans") + " " +
          std::to_string(dialog->pointSize ? dialog->pointSize : 8))
             .c_str());
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
+    const GObjectPtr<PangoLayout> layout(pango_layout_new(context.get()));
+    pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
-    g_object_unref(context);
+    pango_layout_set_text(layout.get(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
     return {(width / 26 + 1) / 2, height};
 }
 
@@ -182,12 +181,11 @@ void ApplyDialogFont(GtkWidget* widget, const DialogTemplate* dialog) {
                             "\", sans-serif; font-size: " + std::to_string(dialog->pointSize) +
                             "pt; } button, entry { min-height: 0; padding-top: 0; "
                             "padding-bottom: 0; }";
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
     if (GTK_IS_CONTAINER(widget))
         gtk_container_foreach(
             GTK_CONTAINER(widget),

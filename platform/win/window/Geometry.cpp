@@ -4,6 +4,7 @@
 // corner, which is what GTK's position names (north-west gravity).
 #include <algorithm>
 
+#include "platform/win/glib/GObjectPtr.h"
 #include "platform/win/window/FrameExtents.h"
 #include "platform/win/window/WindowRecord.h"
 
@@ -19,13 +20,12 @@ int MenuBarHeight(const Window* window) {
 // A menu bar's height comes from the theme and font, not from its items: one made to be
 // measured tells what a window's menu bar gets.
 int MeasuredMenuBarHeight() {
-    GtkWidget* bar = g_object_ref_sink(gtk_menu_bar_new());
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), gtk_menu_item_new_with_label("File"));
-    gtk_widget_show_all(bar);
+    const GObjectPtr<GtkWidget> bar(g_object_ref_sink(gtk_menu_bar_new()));
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar.get()), gtk_menu_item_new_with_label("File"));
+    gtk_widget_show_all(bar.get());
     int minimum = 0;
-    gtk_widget_get_preferred_height(bar, &minimum, nullptr);
-    gtk_widget_destroy(bar);
-    g_object_unref(bar);
+    gtk_widget_get_preferred_height(bar.get(), &minimum, nullptr);
+    gtk_widget_destroy(bar.get());
     return minimum;
 }
 

@@ -11,7 +11,7 @@ constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
-// Thread-local, like the original.
+// Each thread keeps its own, so that a failure on one thread never reads as another's.
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/GObjectPtr.h"
 #include "platform/com/TextConv.h"
+#include "platform/win/glib/GObjectPtr.h"
 #include "platform/win/resources/Module.h"
 #include "support/MainLoop.h"
 #include "tests/engine/fixture/BrowserFixture.h"

@@ -1,4 +1,4 @@
-// Owns one reference to a GObject.
+// Owns one reference to a GObject, so that no path out of a function forgets to release it.
 #pragma once
 
 #include <glib-object.h>

@@ -1,0 +1,26 @@
+# Each layer's library offers its dependants its own headers and no others: a folder of links
+# in the build tree, under the paths the code includes them by ("platform/com/Types.h").
+# Including a header of a layer one does not link then fails to compile. Paths after INTERNAL
+# are seen by the library's own sources only.
+function(veltrisk_export_headers target)
+  cmake_parse_arguments(arg "" "" "INTERNAL" ${ARGN})
+  foreach(view public internal)
+    if(view STREQUAL "public")
+      set(paths ${arg_UNPARSED_ARGUMENTS})
+      set(scope PUBLIC)
+    else()
+      set(paths ${arg_INTERNAL})
+      set(scope PRIVATE)
+    endif()
+    if(NOT paths)
+      continue()
+    endif()
+    set(root ${PROJECT_BINARY_DIR}/layers/${target}/${view})
+    foreach(path ${paths})
+      get_filename_component(parent ${root}/${path} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} ${scope} ${root})
+  endforeach()
+endfunction()
