@@ -47,11 +47,8 @@ constexpr int kSizes[] = {10000, 2000};
 constexpr int kPollMs = 10;
 constexpr int kSettleMs = 300;
 constexpr int kTimeoutMs = 60000;
-// Bookmarks page at 10,000 against the bare view; at 2,000 in absolute time.
-constexpr int kRatioGoalSize = 10000;
+// Bookmarks page at every size against the bare view loading the same markup.
 constexpr double kRatioGoal = 1.05;
-constexpr int kTimeGoalSize = 2000;
-constexpr double kTimeGoalMs = 500;
 // The bare view's window: the size Veltrisk's main window opens at, as the paint benchmark's
 // bare window.
 constexpr int kBareWidth = 1280;
@@ -315,7 +312,7 @@ void Compare(const char* program, int count, int runs) {
     Figures figures("Bookmarks page, " + std::to_string(count) +
                     " bookmarks: the command (Veltrisk) or the load (bare views) to the table "
                     "painted");
-    std::vector<double> inserted[std::size(kPrograms)], painted[std::size(kPrograms)];
+    std::vector<double> inserted[std::size(kPrograms)];
     for (int round = 0; round <= runs; ++round) {
         int side = 0;
         for (const char* which : kPrograms) {
@@ -325,7 +322,6 @@ void Compare(const char* program, int count, int runs) {
             } else if (round > 0) {
                 figures.Add(which, {round, child->paintedMs, std::nullopt, std::nullopt});
                 inserted[side].push_back(child->insertedMs);
-                painted[side].push_back(child->paintedMs);
             }
             ++side;
         }
@@ -335,17 +331,7 @@ void Compare(const char* program, int count, int runs) {
     for (std::size_t side = 0; side < std::size(kPrograms); ++side)
         std::printf("%s %s %.0f ms", side ? "," : "", kPrograms[side], Median(inserted[side]));
     std::printf("\n");
-    if (count == kRatioGoalSize) {
-        const auto ratio = figures.Ratio(kVeltrisk, kBare, Measure::Time);
-        std::printf("  goal painted <= %.2f x %s: %s\n", kRatioGoal, kBare,
-                    !ratio                 ? "no figure"
-                    : *ratio <= kRatioGoal ? "met"
-                                           : "missed");
-    }
-    if (count == kTimeGoalSize && !painted[0].empty()) {
-        std::printf("  goal %s painted <= %.0f ms: %s\n", kVeltrisk, kTimeGoalMs,
-                    Median(painted[0]) <= kTimeGoalMs ? "met" : "missed");
-    }
+    figures.PrintGoal(kVeltrisk, kBare, Measure::Time, kRatioGoal);
     std::fflush(stdout);
 }
 

@@ -6,11 +6,39 @@
 namespace {
 
 double Value(const Sample& sample, Measure measure) {
-    return measure == Measure::Time ? sample.ms : sample.memory->pssMb;
+    switch (measure) {
+        case Measure::Time:
+            return sample.ms;
+        case Measure::Pss:
+            return sample.memory->pssMb;
+        case Measure::Cpu:
+            return *sample.cpuMs;
+    }
+    return 0;
 }
 
 bool Has(const Sample& sample, Measure measure) {
-    return measure == Measure::Time || sample.memory.has_value();
+    switch (measure) {
+        case Measure::Time:
+            return true;
+        case Measure::Pss:
+            return sample.memory.has_value();
+        case Measure::Cpu:
+            return sample.cpuMs.has_value();
+    }
+    return false;
+}
+
+const char* Name(Measure measure) {
+    switch (measure) {
+        case Measure::Time:
+            return "time";
+        case Measure::Pss:
+            return "PSS";
+        case Measure::Cpu:
+            return "CPU";
+    }
+    return "";
 }
 
 }  // namespace
@@ -59,10 +87,12 @@ void Figures::Print(const std::string& subject) const {
                         m_failures.at(program).front().c_str());
             continue;
         }
-        std::vector<double> ms, asked, pss, rss, procs;
+        std::vector<double> ms, asked, pss, rss, procs, cpu, treeCpu;
         for (const Sample& s : found->second) {
             ms.push_back(s.ms);
             if (s.askedMs) asked.push_back(*s.askedMs);
+            if (s.cpuMs) cpu.push_back(*s.cpuMs);
+            if (s.treeCpuMs) treeCpu.push_back(*s.treeCpuMs);
             if (!s.memory) continue;
             pss.push_back(s.memory->pssMb);
             rss.push_back(s.memory->rssMb);
@@ -75,6 +105,8 @@ void Figures::Print(const std::string& subject) const {
         if (!pss.empty()) {
             std::printf(" %9.0f %9.0f %6.0f", Median(pss), Median(rss), Median(procs));
         }
+        if (!cpu.empty()) std::printf("  CPU ms %.2f", Median(cpu));
+        if (!treeCpu.empty()) std::printf(", all processes %.2f", Median(treeCpu));
         if (const auto failed = m_failures.find(program); failed != m_failures.end())
             std::printf("  (%zu failed: %s)", failed->second.size(),
                         failed->second.front().c_str());
@@ -87,6 +119,18 @@ void Figures::Print(const std::string& subject) const {
         std::printf("  %s / %s, median of per-round ratios: time %.2f", subject.c_str(),
                     other.c_str(), *time);
         if (const auto pss = Ratio(subject, other, Measure::Pss)) std::printf(", PSS %.2f", *pss);
+        if (const auto cpu = Ratio(subject, other, Measure::Cpu)) std::printf(", CPU %.2f", *cpu);
         std::printf("\n");
     }
+}
+
+void Figures::PrintGoal(const std::string& subject, const std::string& other, Measure measure,
+                        double limit) const {
+    const auto ratio = Ratio(subject, other, measure);
+    if (!ratio) {
+        std::printf("  goal %s <= %.2f x %s: no figure\n", Name(measure), limit, other.c_str());
+        return;
+    }
+    std::printf("  goal %s <= %.2f x %s: %.3f, %s\n", Name(measure), limit, other.c_str(), *ratio,
+                *ratio <= limit ? "met" : "missed");
 }

@@ -16,9 +16,12 @@ struct Sample {
     // Of the time, how long until the page was asked for: the program's and the engine's
     // start-up before any loading.
     std::optional<double> askedMs;
+    // CPU time in the span timed: of the program's own process, and of every process it started.
+    std::optional<double> cpuMs = std::nullopt;
+    std::optional<double> treeCpuMs = std::nullopt;
 };
 
-enum class Measure { Time, Pss };
+enum class Measure { Time, Pss, Cpu };
 
 class Figures {
 public:
@@ -31,6 +34,9 @@ public:
                                 Measure measure) const;
     // Medians and spread of each program, then subject's ratios to every other.
     void Print(const std::string& subject) const;
+    // subject / other against its limit: met or missed.
+    void PrintGoal(const std::string& subject, const std::string& other, Measure measure,
+                   double limit) const;
 
 private:
     std::string m_title;

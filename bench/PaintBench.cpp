@@ -5,9 +5,10 @@
 //   typed-address  Enter in the address box to the next page's first paint, against the bare
 //                  window loading the same page on Enter
 //   popup          window.open to the pop-up's first paint, against MiniBrowser
-//   storm          under openbox, one script opening 200 pop-ups placed in a grid: until all
-//                  their pages have painted and all are on screen, and a close of one asked
-//                  of the window manager meanwhile, against MiniBrowser allowed to do the same
+//   storm          without a window manager, then under openbox, one script opening 200
+//                  pop-ups placed in a grid: until all their pages have painted and all are on
+//                  screen, and a close of one asked as its close box asks meanwhile, against
+//                  MiniBrowser allowed to do the same
 //   ab             first paint of two builds of Veltrisk (or scripts that run one), to weigh a
 //                  change: bench_paint ab <program A> <program B> [counted runs]
 // Usage: bench_paint [first-paint|typed-address|popup|storm|all] [counted runs]
@@ -23,13 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/Contenders.h"
 #include "bench/Figures.h"
 #include "bench/PaintServer.h"
 #include "bench/ProcessTree.h"
 #include "bench/ProgramRun.h"
 #include "bench/StormScreen.h"
 #include "bench/XvfbDisplay.h"
-#include "engine/process/WebProcessSandbox.h"
 #include "support/SessionBus.h"
 
 namespace {
@@ -45,7 +46,7 @@ constexpr int kStormClosePollMs = 10;
 // A storm pop-up's title: this, then its token.
 const std::string kStormTitlePrefix = std::string(PaintServer::kStormTitle) + " ";
 // Lets a program finish what follows its first paint before the next step, and the machine
-// settle between runs.
+// settle between storms.
 constexpr int kSettleMs = 500;
 constexpr int kPointerSettleMs = 200;
 // In Veltrisk's window: under the menu bar, in the address box.
@@ -54,31 +55,6 @@ constexpr int kAddressBoxY = 37;
 // In any program's window: inside the page, below every program's own bars.
 constexpr int kPageX = 400;
 constexpr int kPageY = 400;
-
-constexpr char kVeltrisk[] = "Veltrisk";
-constexpr char kBare[] = "bare window";
-constexpr char kMiniBrowser[] = "MiniBrowser";
-constexpr char kSurf[] = "surf";
-
-struct Contender {
-    const char* name;
-    const char* program;
-    std::vector<std::string> beforeAddress;
-};
-
-// The bare window runs as Veltrisk does: in WebKit's sandbox wherever Veltrisk would, with
-// WebKit's drawing choice and the same window size. The peers run as they come.
-const std::vector<Contender>& Contenders() {
-    static const std::vector<Contender> contenders{
-        {kVeltrisk, BENCH_VELTRISK, {"/URL"}},
-        {kBare, BENCH_BARE_WINDOW,
-         CanSandboxWebProcesses() ? std::vector<std::string>{"--sandbox"}
-                                  : std::vector<std::string>{}},
-        {kMiniBrowser, BENCH_MINIBROWSER, {}},
-        {kSurf, "surf", {}},
-    };
-    return contenders;
-}
 
 struct Goal {
     const char* scenario;
@@ -99,82 +75,8 @@ const Goal kGoals[] = {
     {"storm-shown", Measure::Time, kMiniBrowser, 1.00},
 };
 
-std::vector<Contender> Named(const std::vector<const char*>& names) {
-    std::vector<Contender> named;
-    for (const char* name : names) {
-        for (const Contender& contender : Contenders())
-            if (std::string(contender.name) == name) named.push_back(contender);
-    }
-    return named;
-}
-
-bool Installed(const Contender& contender) {
-    if (std::filesystem::exists(contender.program)) return true;
-    g_autofree char* found = g_find_program_in_path(contender.program);
-    return found != nullptr;
-}
-
-std::vector<std::string> Command(const Contender& contender,
-                                 const std::vector<std::string>& addresses) {
-    std::vector<std::string> argv{contender.program};
-    argv.insert(argv.end(), contender.beforeAddress.begin(), contender.beforeAddress.end());
-    argv.insert(argv.end(), addresses.begin(), addresses.end());
-    return argv;
-}
-
-void RunFor(int milliseconds) {
-    bool done = false;
-    g_timeout_add(
-        milliseconds,
-        [](gpointer flag) {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &done);
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-}
-
-double MsSince(gint64 start, gint64 end) {
-    return (end - start) / 1000.0;
-}
-
-std::string Token(const char* scenario, int round, const Contender& contender, const char* step) {
-    std::string token =
-        std::string(scenario) + "-" + std::to_string(round) + "-" + contender.name + "-" + step;
-    for (char& c : token)
-        if (c == ' ') c = '_';
-    return token;
-}
-
-// One round of a scenario for one program: a sample, or why there is none.
-using Step = std::function<std::optional<Sample>(const Contender&, int round, std::string* why)>;
-
 class Bench {
 public:
-    // Warm-up round 0, then counted rounds 1..counted, the programs alternating in each.
-    Figures Run(const char* title, const std::vector<Contender>& programs, int counted,
-                const Step& step) {
-        Figures figures(title);
-        for (int round = 0; round <= counted; ++round) {
-            for (const Contender& contender : programs) {
-                const char* name = contender.name;
-                std::string why;
-                if (!Installed(contender)) {
-                    if (round == 0) figures.Fail(name, std::string(contender.program) + " missing");
-                    continue;
-                }
-                std::optional<Sample> sample = step(contender, round, &why);
-                RunFor(kSettleMs);
-                if (!sample) {
-                    figures.Fail(name, why);
-                } else if (round > 0) {
-                    figures.Add(name, *sample);
-                }
-            }
-        }
-        return figures;
-    }
-
     std::optional<Sample> FirstPaint(const Contender& contender, int round, std::string* why) {
         const std::string token = Token("fp", round, contender, "page");
         const ProgramRun run(Command(contender, {m_server.PageUrl(token)}), m_display.Name());
@@ -257,9 +159,14 @@ public:
     }
 
     struct StormFigures {
-        Figures painted{"Storm: the storm page asked for to all 200 pop-ups painted"};
-        Figures shown{"Storm: the storm page asked for to all 200 pop-ups on screen"};
-        Figures close{"Storm: a close asked of the window manager to the window gone"};
+        explicit StormFigures(const std::string& where)
+            : painted("Storm " + where + ": the storm page asked for to all 200 pop-ups painted"),
+              shown("Storm " + where + ": the storm page asked for to all 200 pop-ups on screen"),
+              close("Storm " + where + ": a close asked as the close box asks to the window gone") {
+        }
+        Figures painted;
+        Figures shown;
+        Figures close;
     };
 
     // What the screen showed of one storm.
@@ -338,12 +245,13 @@ public:
         figures.close.Add(contender.name, {round, *watch.closeMs, std::nullopt, std::nullopt});
     }
 
-    StormFigures RunStorm(int counted) {
-        StormScreen screen(m_display.Name());
+    // Under openbox, or on the bare X server, where no window manager frames or focuses.
+    StormFigures RunStorm(int counted, bool managed) {
+        StormScreen screen(m_display.Name(), managed);
         std::vector<Contender> programs = Named({kVeltrisk, kMiniBrowser});
         // MiniBrowser asks before a script opens a window; Veltrisk grants them all.
         programs.back().beforeAddress.push_back("--javascript-can-open-windows-automatically=true");
-        StormFigures figures;
+        StormFigures figures(managed ? "under openbox" : "without a window manager");
         for (int round = 0; round <= counted; ++round) {
             for (const Contender& contender : programs) {
                 if (Installed(contender)) Storm(contender, round, screen, figures);
@@ -361,15 +269,8 @@ private:
 
 void PrintGoals(const char* scenario, const Figures& figures) {
     for (const Goal& goal : kGoals) {
-        if (std::string(goal.scenario) != scenario) continue;
-        const auto ratio = figures.Ratio(kVeltrisk, goal.other, goal.measure);
-        const char* what = goal.measure == Measure::Time ? "time" : "PSS";
-        if (!ratio) {
-            std::printf("  goal %s <= %.2f x %s: no figure\n", what, goal.limit, goal.other);
-            continue;
-        }
-        std::printf("  goal %s <= %.2f x %s: %.3f, %s\n", what, goal.limit, goal.other, *ratio,
-                    *ratio <= goal.limit ? "met" : "missed");
+        if (std::string(goal.scenario) == scenario)
+            figures.PrintGoal(kVeltrisk, goal.other, goal.measure, goal.limit);
     }
 }
 
@@ -395,25 +296,27 @@ void RunNamed(Bench& bench, const std::string& which, int counted) {
     using namespace std::placeholders;
     if (which == "all" || which == "first-paint") {
         Report("first-paint",
-               bench.Run("First paint: launch to the page's first paint; memory of the process "
+               RunRounds("First paint: launch to the page's first paint; memory of the process "
                          "tree then",
                          Named({kVeltrisk, kBare, kMiniBrowser, kSurf}), counted,
                          std::bind(&Bench::FirstPaint, &bench, _1, _2, _3)));
     }
     if (which == "all" || which == "typed-address") {
-        Report("typed-address", bench.Run("Typed address: Enter to the next page's first paint",
+        Report("typed-address", RunRounds("Typed address: Enter to the next page's first paint",
                                           Named({kVeltrisk, kBare}), counted,
                                           std::bind(&Bench::TypedAddress, &bench, _1, _2, _3)));
     }
     if (which == "all" || which == "storm") {
-        const Bench::StormFigures storm = bench.RunStorm(counted);
-        Report("storm-painted", storm.painted);
-        Report("storm-shown", storm.shown);
-        storm.close.Print(kVeltrisk);
-        std::printf("  goal: a close takes effect within 500 ms\n");
+        for (const bool managed : {false, true}) {
+            const Bench::StormFigures storm = bench.RunStorm(counted, managed);
+            Report("storm-painted", storm.painted);
+            Report("storm-shown", storm.shown);
+            storm.close.Print(kVeltrisk);
+            std::printf("  goal: a close takes effect within 500 ms\n");
+        }
     }
     if (which == "all" || which == "popup") {
-        Report("popup", bench.Run("Pop-up: window.open to the pop-up's first paint",
+        Report("popup", RunRounds("Pop-up: window.open to the pop-up's first paint",
                                   Named({kVeltrisk, kMiniBrowser}), counted,
                                   std::bind(&Bench::Popup, &bench, _1, _2, _3)));
     }
@@ -423,9 +326,8 @@ void RunNamed(Bench& bench, const std::string& which, int counted) {
 void RunAb(Bench& bench, const char* a, const char* b, int counted) {
     using namespace std::placeholders;
     const std::vector<Contender> programs{{"A", a, {"/URL"}}, {"B", b, {"/URL"}}};
-    bench
-        .Run("First paint, A against B", programs, counted,
-             std::bind(&Bench::FirstPaint, &bench, _1, _2, _3))
+    RunRounds("First paint, A against B", programs, counted,
+              std::bind(&Bench::FirstPaint, &bench, _1, _2, _3))
         .Print("A");
 }
 

@@ -13,6 +13,10 @@ constexpr char kOpenerPrefix[] = "/opener/";
 constexpr char kPopupPrefix[] = "/popup/";
 constexpr char kStormPrefix[] = "/storm/";
 constexpr char kStormPopupPrefix[] = "/storm-popup/";
+constexpr char kChainPrefix[] = "/chain/";
+constexpr char kCyclePrefix[] = "/cycle/";
+constexpr char kCyclePopupPrefix[] = "/cycle-popup/";
+constexpr char kHeldPrefix[] = "/held/";
 constexpr char kTokenMark[] = "{token}";
 constexpr char kPopupMark[] = "{popup}";
 
@@ -66,12 +70,57 @@ constexpr char kStormPopup[] =
     "<body><p>One of a storm.</p>"
     "<script>function paintDetail() { return `?x=${screenX}&y=${screenY}`; }</script>";
 
+// The last page of the chain reports its first paint; the others go on.
+constexpr char kChain[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Chain page</title>"
+    "<style>body{font-family:sans-serif;margin:2em}</style></head><body><h1>Chain page</h1>"
+    "<p>One of a chain of small pages, each going on to the next.</p>"
+    "<script>const q = new URLSearchParams(location.search);"
+    "const at = Number(q.get('at')), count = Number(q.get('count'));"
+    "document.querySelector('h1').textContent += ' ' + at;"
+    "addEventListener('load', () => {"
+    "if (at === 0) fetch('/painted/{token}-start', {cache: 'no-store'});"
+    "if (at + 1 < count) { setTimeout(() => { location.href = "
+    "`/chain/{token}?at=${at + 1}&count=${count}`; }, 30); return; }"
+    "requestAnimationFrame(() => requestAnimationFrame(() => "
+    "fetch('/painted/{token}', {cache: 'no-store'}))); });"
+    "</script>";
+
+constexpr char kCycle[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cycle</title></head><body>"
+    "<p>Opens pop-ups one after another.</p>"
+    "<script>const q = new URLSearchParams(location.search);"
+    "const count = Number(q.get('count')), first = Number(q.get('first'));"
+    "const held = (n) => fetch(`/held/{token}-${n}`, {cache: 'no-store'});"
+    "const tick = () => new Promise((done) => setTimeout(done, 10));"
+    "addEventListener('load', async () => {"
+    "for (let i = 0; i < count; ++i) {"
+    "if (i === first) await held(i);"
+    "const w = window.open(`/cycle-popup/{token}-${i}`, `cycle${i}`, 'width=200,height=150');"
+    "if (!w) return;"
+    "while (!w.closed) await tick(); }"
+    "await held(count); });"
+    "</script>";
+
+constexpr char kCyclePopup[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cycle pop-up</title></head>"
+    "<body><p>Closes itself once painted.</p>"
+    "<script>addEventListener('load', () => requestAnimationFrame(() => "
+    "requestAnimationFrame(() => window.close())));</script>";
+
 constexpr char kPageEnd[] = "</body></html>";
 
 void ReplaceAll(std::string& text, std::string_view mark, const std::string& value) {
     for (std::size_t at = text.find(mark); at != std::string::npos;
          at = text.find(mark, at + value.size()))
         text.replace(at, mark.size(), value);
+}
+
+// A page of its own reports, without the first-paint report.
+std::string Bare(const char* body, const std::string& token) {
+    std::string page = std::string(body) + kPageEnd;
+    ReplaceAll(page, kTokenMark, token);
+    return page;
 }
 
 std::string Page(const char* body, const std::string& token, const std::string& popup = {}) {
@@ -111,6 +160,7 @@ PaintServer::PaintServer() : m_server(soup_server_new(nullptr, nullptr)) {
 }
 
 PaintServer::~PaintServer() {
+    for (const auto& held : m_held) Release(held.first);
     soup_server_disconnect(m_server);
     g_object_unref(m_server);
 }
@@ -127,6 +177,30 @@ std::string PaintServer::OpenerUrl(const std::string& openerToken,
 std::string PaintServer::StormUrl(const std::string& token, int count, bool placed) const {
     return m_origin + kStormPrefix + token + "?count=" + std::to_string(count) +
            "&placed=" + (placed ? "1" : "0");
+}
+
+std::string PaintServer::ChainUrl(const std::string& token, int at, int count) const {
+    return m_origin + kChainPrefix + token + "?at=" + std::to_string(at) +
+           "&count=" + std::to_string(count);
+}
+
+std::string PaintServer::CycleUrl(const std::string& token, int count, int first) const {
+    return m_origin + kCyclePrefix + token + "?count=" + std::to_string(count) +
+           "&first=" + std::to_string(first);
+}
+
+std::string PaintServer::HeldToken(const std::string& token, int popups) {
+    return token + "-" + std::to_string(popups);
+}
+
+bool PaintServer::Release(const std::string& token) {
+    const auto found = m_held.find(token);
+    if (found == m_held.end() || !found->second) return false;
+    Respond(found->second, SOUP_STATUS_NO_CONTENT, {});
+    soup_server_message_unpause(found->second);
+    g_object_unref(found->second);
+    found->second = nullptr;
+    return true;
 }
 
 std::optional<gint64> PaintServer::WaitForAll(const std::string& prefix, int count,
@@ -196,6 +270,22 @@ void PaintServer::Serve(SoupServer*, SoupServerMessage* message, const char* pat
     } else if (StartsWith(at, kStormPrefix)) {
         server->m_requested.try_emplace(rest(kStormPrefix), g_get_monotonic_time());
         Respond(message, SOUP_STATUS_OK, Page(kStorm, rest(kStormPrefix)));
+    } else if (StartsWith(at, kChainPrefix)) {
+        Respond(message, SOUP_STATUS_OK, Bare(kChain, rest(kChainPrefix)));
+    } else if (StartsWith(at, kCyclePrefix)) {
+        Respond(message, SOUP_STATUS_OK, Bare(kCycle, rest(kCyclePrefix)));
+    } else if (StartsWith(at, kCyclePopupPrefix)) {
+        Respond(message, SOUP_STATUS_OK, Bare(kCyclePopup, rest(kCyclePopupPrefix)));
+    } else if (StartsWith(at, kHeldPrefix)) {
+        // Answered by Release, once the benchmark has taken its figures.
+        const std::string token = rest(kHeldPrefix);
+        server->Record(token, query);
+        if (server->m_held.contains(token)) {
+            Respond(message, SOUP_STATUS_NO_CONTENT, {});
+        } else {
+            server->m_held.emplace(token, SOUP_SERVER_MESSAGE(g_object_ref(message)));
+            soup_server_message_pause(message);
+        }
     } else if (StartsWith(at, kStormPopupPrefix)) {
         Respond(message, SOUP_STATUS_OK, Page(kStormPopup, rest(kStormPopupPrefix)));
     } else {

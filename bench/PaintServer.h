@@ -35,6 +35,16 @@ public:
     // is titled kStormTitle followed by a space and its own token.
     std::string StormUrl(const std::string& token, int count, bool placed) const;
     static constexpr char kStormTitle[] = "Storm pop-up";
+    // Page at of a chain of count small pages, each going on to the next 30 ms after its load:
+    // the first reports token + kChainStartSuffix at its load, the last its first paint under
+    // token.
+    std::string ChainUrl(const std::string& token, int at, int count) const;
+    static constexpr char kChainStartSuffix[] = "-start";
+    // A page that opens count pop-ups one after another, each closing itself by its page once
+    // painted, the next opened once the last is closed. Before the first pop-up and after the
+    // last it asks for /held/<token>-<pop-ups so far> and waits until Release lets it go on.
+    std::string CycleUrl(const std::string& token, int count, int first) const;
+    static std::string HeldToken(const std::string& token, int popups);
 
     // Runs the main context until the tokens prefix + 0 .. prefix + (count - 1) but except have
     // been reported, or until the time is up; the last report's arrival, if all came.
@@ -47,6 +57,8 @@ public:
     std::optional<PaintReport> WaitFor(const std::string& token, int milliseconds);
     // When the page reporting under token was first asked for.
     std::optional<gint64> Requested(const std::string& token) const;
+    // Answers the held request reported under token; false when there is none.
+    bool Release(const std::string& token);
 
 private:
     static void Serve(SoupServer* server, SoupServerMessage* message, const char* path,
@@ -57,4 +69,5 @@ private:
     std::string m_origin;
     std::map<std::string, PaintReport> m_reports;
     std::map<std::string, gint64> m_requested;
+    std::map<std::string, SoupServerMessage*> m_held;
 };

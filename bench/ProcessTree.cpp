@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -96,6 +97,33 @@ TreeMemory ProcessTree::Memory(pid_t root) {
     memory.rssMb = rssKb / kKbPerMb;
     memory.pssMb = pssKb / kKbPerMb;
     return memory;
+}
+
+TreeMemory ProcessTree::OwnMemory(pid_t pid) {
+    double rssKb = 0;
+    double pssKb = 0;
+    AddRollup(pid, &rssKb, &pssKb);
+    return {rssKb / kKbPerMb, pssKb / kKbPerMb, 1};
+}
+
+// Fields 14 and 15 of /proc/<pid>/stat, counted from the state (field 3).
+double ProcessTree::CpuMs(pid_t pid) {
+    const std::string text = ProcFile(pid, "stat");
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream rest(text.substr(end + 1));
+    std::string field;
+    for (int skipped = 3; skipped < 14 && rest >> field; ++skipped) {
+    }
+    unsigned long long user = 0, system = 0;
+    if (!(rest >> user >> system)) return 0;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ProcessTree::TreeCpuMs(pid_t root) {
+    double ms = 0;
+    for (const pid_t pid : Of(root)) ms += CpuMs(pid);
+    return ms;
 }
 
 void ProcessTree::End(pid_t root) {

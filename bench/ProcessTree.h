@@ -17,6 +17,12 @@ public:
     // The process and its descendants, as they are now.
     static std::vector<pid_t> Of(pid_t root);
     static TreeMemory Memory(pid_t root);
+    // The one process's memory, without its children.
+    static TreeMemory OwnMemory(pid_t pid);
+    // CPU time (user and system) used so far: by the one process, and by the tree's processes
+    // still running.
+    static double CpuMs(pid_t pid);
+    static double TreeCpuMs(pid_t root);
     // Kills every process of the tree and waits until each is gone. The benchmark adopts
     // orphans (a child subreaper), so it reaps the grandchildren too.
     static void End(pid_t root);

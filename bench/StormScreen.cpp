@@ -38,12 +38,14 @@ bool Managed(Display* display) {
 
 }  // namespace
 
-StormScreen::StormScreen(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+StormScreen::StormScreen(const std::string& display, bool managed)
+    : m_display(XOpenDisplay(display.c_str())), m_managed(managed) {
     if (!m_display) throw std::runtime_error("no display " + display);
     m_clientList = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
     // Windows come and go while they are looked at: a query on one that has gone fails, where
     // the default handler would end the benchmark.
     m_previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (!managed) return;
     gchar** environment = g_environ_setenv(g_get_environ(), "DISPLAY", display.c_str(), TRUE);
     const char* argv[] = {"openbox", "--sm-disable", nullptr};
     const gboolean started =
@@ -84,7 +86,7 @@ void StormScreen::Stop() {
 void StormScreen::Refresh() {
     TakeTitleChanges();
     std::map<::Window, Client> clients;
-    for (::Window window : ManagedClients()) {
+    for (::Window window : Clients()) {
         auto known = m_clients.find(window);
         if (known == m_clients.end()) {
             // Told of every later change of its title, then read once.
@@ -107,8 +109,18 @@ void StormScreen::TakeTitleChanges() {
     }
 }
 
-std::vector<::Window> StormScreen::ManagedClients() {
-    return WindowsProperty(m_display, DefaultRootWindow(m_display), m_clientList, XA_WINDOW);
+std::vector<::Window> StormScreen::Clients() {
+    if (m_managed)
+        return WindowsProperty(m_display, DefaultRootWindow(m_display), m_clientList, XA_WINDOW);
+    ::Window root = None, parent = None;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<::Window> windows;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) &&
+        children)
+        windows.assign(children, children + count);
+    if (children) XFree(children);
+    return windows;
 }
 
 std::string StormScreen::FetchTitle(::Window window) {
@@ -139,6 +151,18 @@ std::string StormScreen::Title(::Window window) const {
 
 void StormScreen::Close(::Window window) {
     XEvent event{};
+    if (!m_managed) {
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+        return;
+    }
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);

@@ -1,7 +1,8 @@
-// The pop-up storm's view of the screen: a window manager of the benchmark's own, the client
-// windows it has put on screen, by title, and a close asked of it as a window's close box asks.
+// The pop-up storm's view of the screen: a window manager of the benchmark's own (or none), the
+// client windows on screen, by title, and a close asked as a window's close box asks.
 // It looks cheaply, so that looking takes little from the storm: the window manager's list of
-// its clients, each client's title read once and again only when it changes.
+// its clients (without one, the root's children), each client's title read once and again only
+// when it changes.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,8 +14,9 @@
 
 class StormScreen {
 public:
-    // Starts openbox on display and waits (bounded) until it manages it; throws when it cannot.
-    explicit StormScreen(const std::string& display);
+    // When managed, starts openbox on display and waits (bounded) until it manages it; throws
+    // when it cannot.
+    StormScreen(const std::string& display, bool managed);
     ~StormScreen();
     StormScreen(const StormScreen&) = delete;
     StormScreen& operator=(const StormScreen&) = delete;
@@ -26,7 +28,8 @@ public:
     int CountShown(const char* title) const;
     ::Window FirstShown(const char* title) const;
     std::string Title(::Window window) const;
-    // Asks the window manager to close window, as its close box does.
+    // Asks for window's close as its close box does: of the window manager, or without one of
+    // the window itself.
     void Close(::Window window);
     // Asks the X server now.
     bool IsShown(::Window window);
@@ -39,11 +42,12 @@ private:
 
     void Stop();
     void TakeTitleChanges();
-    std::vector<::Window> ManagedClients();
+    std::vector<::Window> Clients();
     std::string FetchTitle(::Window window);
 
     Display* m_display = nullptr;
     GPid m_manager = 0;
+    bool m_managed;
     XErrorHandler m_previousHandler = nullptr;
     Atom m_clientList = None;
     // The window manager's clients at the last Refresh.

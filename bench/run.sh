@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark: Veltrisk side by side with a bare WebKitGTK window,
 # MiniBrowser and surf (first paint and memory, typed address, pop-up, a storm of 200 placed
-# pop-ups under openbox), the bookmark store at
+# pop-ups without a window manager and under openbox), page to page over a chain of pages, the
+# memory each opened and closed pop-up leaves, the bookmark store at
 # 100 to 10,000 bookmarks, the bookmarks page end to end, and WebKit's phases for its table.
 # Each paint benchmark starts an X server of its own on a free display from :101 to :109.
 # Usage: bench/run.sh [build folder, default build] [counted runs, default 5]
@@ -18,7 +19,7 @@ quiet_wait_seconds=1200
 "$here/scripts/install-deps.sh" surf libbenchmark-dev python3-gi gir1.2-webkit2-4.1
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target bench_paint bench_bookmarks bench_bookmarks_page
+cmake --build "$build" -j2 --target bench_paint bench_pages bench_bookmarks bench_bookmarks_page
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 for ((waited = 0; waited < quiet_wait_seconds; waited += 10)); do
@@ -28,6 +29,8 @@ done
 echo "Commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)," \
      "1-minute load $(load) at the start (quiet below $quiet_load)"
 "$build/bench/bench_paint" all "$runs"
+echo
+"$build/bench/bench_pages" all "$runs"
 echo
 "$build/bench/bench_bookmarks"
 echo

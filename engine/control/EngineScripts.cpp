@@ -37,6 +37,10 @@ std::string WatchScript() {
 }
 
 constexpr char kNoScrollBars[] = "html { overflow: hidden !important; }";
+// Marks a content whose pages have the scroll bars hidden. The choice is made again at every
+// navigation and seldom changes; each change of the style sheets is a message to the web
+// process, which restyles its pages.
+constexpr char kScrollBarsHiddenKey[] = "veltrisk-scroll-bars-hidden";
 
 // Scripts run at document start in every frame, in the page's world or the engine's.
 void AddScript(WebKitUserContentManager* manager, WebKitUserScript* script) {
@@ -62,6 +66,9 @@ void AddEngineScripts(WebKitUserContentManager* manager) {
 }
 
 void ShowScrollBars(WebKitUserContentManager* manager, bool show) {
+    const bool hidden = g_object_get_data(G_OBJECT(manager), kScrollBarsHiddenKey) != nullptr;
+    if (hidden != show) return;
+    g_object_set_data(G_OBJECT(manager), kScrollBarsHiddenKey, show ? nullptr : manager);
     webkit_user_content_manager_remove_all_style_sheets(manager);
     if (show) return;
     const std::unique_ptr<WebKitUserStyleSheet, decltype(&webkit_user_style_sheet_unref)> sheet(

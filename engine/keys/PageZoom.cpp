@@ -49,6 +49,9 @@ int CPageZoom::CurrentPercent() const {
         std::lround(webkit_web_view_get_zoom_level(m_view) * ScreenScale(m_view) * 100.0));
 }
 
+// The host sets its zoom at every completed document, nearly always the one the view has.
 void CPageZoom::Show(int percent) {
-    webkit_web_view_set_zoom_level(m_view, percent / 100.0 / ScreenScale(m_view));
+    const double level = percent / 100.0 / ScreenScale(m_view);
+    if (webkit_web_view_get_zoom_level(m_view) != level)
+        webkit_web_view_set_zoom_level(m_view, level);
 }
