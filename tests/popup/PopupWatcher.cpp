@@ -42,12 +42,19 @@ void PopupWatcher::OnNewWindow3(DISPPARAMS* params) {
     const HWND popup = window->m_pDialog->m_hWnd;
     m_popups.push_back({window, popup, GetParent(popup)});
     if (WebKitWebView* view = View(popup)) {
-        m_popups.back().viewWatched = true;
-        ++s_liveViews;
-        g_object_weak_ref(
-            G_OBJECT(view), [](gpointer, GObject*) { --s_liveViews; }, nullptr);
+        m_popups.back().objectsWatched = true;
+        for (gpointer object : {gpointer(view), gpointer(GetWindowWidget(popup)),
+                                gpointer(webkit_web_view_get_user_content_manager(view)),
+                                gpointer(webkit_web_view_get_settings(view))})
+            CountUntilFinalized(object);
     }
     Advise(window->m_pDialog->m_pBrowserApp, popup);
+}
+
+void PopupWatcher::CountUntilFinalized(gpointer object) {
+    ++s_liveObjects;
+    g_object_weak_ref(
+        G_OBJECT(object), [](gpointer, GObject*) { --s_liveObjects; }, nullptr);
 }
 
 void PopupWatcher::OnWindowClosing(HWND window) {

@@ -22,8 +22,9 @@ public:
         // Whether the window was still shown when the page's close request had been answered.
         bool visibleAfterClosing = false;
         bool closing = false;
-        // Whether its view is counted in LiveViews until finalized.
-        bool viewWatched = false;
+        // Whether its view, window, user content and settings are counted in LiveObjects until
+        // finalized.
+        bool objectsWatched = false;
     };
 
     PopupWatcher() = default;
@@ -34,8 +35,8 @@ public:
     const std::vector<Popup>& Popups() const { return m_popups; }
     // The view of a pop-up whose window still exists, or null.
     static WebKitWebView* View(HWND popup);
-    // Views of watched pop-ups not yet finalized, by any watcher.
-    static int LiveViews() { return s_liveViews; }
+    // Objects of watched pop-ups not yet finalized, by any watcher.
+    static int LiveObjects() { return s_liveObjects; }
 
 private:
     // A listener per control, so that events tell which pop-up they came from.
@@ -53,8 +54,9 @@ private:
     void Advise(IWebBrowser2* control, HWND window);
     void OnNewWindow3(DISPPARAMS* params);
     void OnWindowClosing(HWND window);
+    static void CountUntilFinalized(gpointer object);
 
-    static inline int s_liveViews = 0;
+    static inline int s_liveObjects = 0;
     std::vector<Popup> m_popups;
     std::vector<std::unique_ptr<Source>> m_sources;
 };

@@ -316,6 +316,35 @@ TEST_F(PopupWindowTest, ClosedByItsPageAfterTheEventReturnedAndHearsNoMore) {
     });
 }
 
+// Whether its page or the person closes it, a pop-up once gone keeps nothing of its own alive:
+// the facade, the view, the window, the view's user content and settings.
+TEST_F(PopupWindowTest, AClosedPopupLeavesNothingOfItsOwnAlive) {
+    const struct {
+        const char* how;
+        void (*close)(HWND popup);
+    } closes[] = {
+        {"by its page",
+         [](HWND popup) { Evaluate(PopupWatcher::View(popup), "window.close(); 'closing'"); }},
+        {"by its close box",
+         [](HWND popup) { gtk_window_close(GTK_WINDOW(GetWindowWidget(popup))); }},
+    };
+    RunAtOpener([&](CCorvaneDlg& dlg) {
+        std::size_t opened = 0;
+        for (const auto& close : closes) {
+            SCOPED_TRACE(close.how);
+            Evaluate(dlg, OpenScript(kFeatures));
+            const HWND popup = ShownPopup(opened++);
+            ASSERT_TRUE(popup);
+            ASSERT_TRUE(watcher.Popups().back().objectsWatched);
+            close.close(popup);
+            EXPECT_TRUE(RunUntil([] { return CBrowserWindow::LiveCount() == 0; }))
+                << CBrowserWindow::LiveCount() << " facades alive";
+            EXPECT_TRUE(RunUntil([] { return PopupWatcher::LiveObjects() == 0; }))
+                << PopupWatcher::LiveObjects() << " of its objects alive";
+        }
+    });
+}
+
 // Closing a pop-up hides it; the pop-ups it opened stay, with their pages and what was typed
 // there, and once they are closed too the hidden opener goes with them.
 TEST_F(PopupWindowTest, CloseBoxHidesThePopupAndLeavesTheOnesItOpened) {
@@ -576,10 +605,10 @@ TEST_F(PopupWindowTest, AStormOfPopupsLeavesNoneBehind) {
             << CBrowserWindow::LiveCount() << " still alive";
         const std::vector<PopupWatcher::Popup>& popups = watcher.Popups();
         EXPECT_EQ(std::count_if(popups.begin(), popups.end(),
-                                [](const auto& popup) { return popup.viewWatched; }),
+                                [](const auto& popup) { return popup.objectsWatched; }),
                   kPopups);
-        EXPECT_TRUE(RunUntil([] { return PopupWatcher::LiveViews() == 0; }, 10000))
-            << PopupWatcher::LiveViews() << " of their views still alive";
+        EXPECT_TRUE(RunUntil([] { return PopupWatcher::LiveObjects() == 0; }, 10000))
+            << PopupWatcher::LiveObjects() << " of their views, windows and contents still alive";
         EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
     });
 }
