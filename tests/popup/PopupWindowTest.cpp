@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/com/TextConv.h"
 #include "platform/win/hosting/WidgetWindow.h"
+#include "popup/BareDrawing.h"
 #include "popup/BrowserWindow.h"
 #include "popup/LeaveQuestions.h"
 #include "popup/PopupWatcher.h"
@@ -33,105 +33,6 @@ constexpr char kPopup[] =
     "<title>Pop-up page</title><body style='margin:0;background:#2a6'>"
     "<div style='height:3000px'>A pop-up with more to read than fits</div></body>";
 constexpr char kFeatures[] = "left=100,top=80,width=420,height=300";
-
-// What compositing alone draws: a cube of three faces in 3D and a backdrop filter over a box.
-// Everything is placed absolutely in the top-left kDrawnWidth x kDrawnHeight pixels.
-constexpr char kDrawing[] =
-    "<title>Drawing</title><style>"
-    "body{margin:0;background:#fff}"
-    "#scene{position:absolute;left:30px;top:20px;width:100px;height:100px;perspective:300px}"
-    "#cube{width:100%;height:100%;transform-style:preserve-3d;"
-    "transform:rotateX(-30deg) rotateY(40deg)}"
-    "#cube div{position:absolute;width:100px;height:100px}"
-    "#under{position:absolute;left:190px;top:20px;width:100px;height:100px;background:#e80}"
-    "#glass{position:absolute;left:210px;top:40px;width:60px;height:60px;"
-    "backdrop-filter:invert(1)}"
-    "</style><div id=scene><div id=cube>"
-    "<div style='background:#c00;transform:translateZ(50px)'></div>"
-    "<div style='background:#0a0;transform:rotateY(90deg) translateZ(50px)'></div>"
-    "<div style='background:#00c;transform:rotateX(90deg) translateZ(50px)'></div>"
-    "</div></div><div id=under></div><div id=glass></div>";
-constexpr int kDrawnWidth = 320;
-constexpr int kDrawnHeight = 150;
-// Per channel: what two draws of the same page may differ by.
-constexpr int kColourTolerance = 8;
-
-// One GtkWindow holding one WebKitWebView and nothing of the program's: the engine's own draw,
-// in the same process and so the same configuration.
-class BareView {
-public:
-    BareView(const std::string& url, int x, int y)
-        : m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)), m_view(webkit_web_view_new()) {
-        gtk_window_set_default_size(GTK_WINDOW(m_window), 400, 200);
-        gtk_window_move(GTK_WINDOW(m_window), x, y);
-        gtk_container_add(GTK_CONTAINER(m_window), m_view);
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), url.c_str());
-        gtk_widget_show_all(m_window);
-    }
-    BareView(const BareView&) = delete;
-    BareView& operator=(const BareView&) = delete;
-    ~BareView() { gtk_widget_destroy(m_window); }
-    GtkWidget* View() const { return m_view; }
-
-private:
-    GtkWidget* m_window;
-    GtkWidget* m_view;
-};
-
-// The screen's pixels over the drawn part of a view, one RGB triple each.
-std::vector<int> DrawnPixels(GtkWidget* view) {
-    gint x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(view), &x, &y);
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, kDrawnWidth, kDrawnHeight);
-    std::vector<int> pixels;
-    if (!shot) return pixels;
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* data = gdk_pixbuf_read_pixels(shot);
-    for (int row = 0; row < kDrawnHeight; ++row) {
-        for (int column = 0; column < kDrawnWidth; ++column) {
-            const guchar* pixel = data + row * stride + column * channels;
-            pixels.insert(pixels.end(), {pixel[0], pixel[1], pixel[2]});
-        }
-    }
-    g_object_unref(shot);
-    return pixels;
-}
-
-int DifferingPixels(const std::vector<int>& a, const std::vector<int>& b) {
-    if (a.size() != b.size() || a.empty()) return kDrawnWidth * kDrawnHeight;
-    int differing = 0;
-    for (std::size_t i = 0; i < a.size(); i += 3) {
-        for (std::size_t c = i; c < i + 3; ++c) {
-            if (std::abs(a[c] - b[c]) > kColourTolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return differing;
-}
-
-// White, the box, its inverted middle and the cube's faces: the page has been drawn, not only
-// its background.
-bool DrawingPainted(const std::vector<int>& pixels) {
-    std::set<int> colours;
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
-        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-    return colours.size() >= 5;
-}
-
-void ExpectDrawnAsBare(GtkWidget* view, const BareView& bare, const char* which) {
-    const bool same = RunUntil([&] {
-        const std::vector<int> expected = DrawnPixels(bare.View());
-        return DrawingPainted(expected) && DifferingPixels(DrawnPixels(view), expected) == 0;
-    });
-    EXPECT_TRUE(same) << which << ": "
-                      << DifferingPixels(DrawnPixels(view), DrawnPixels(bare.View()))
-                      << " pixels differ from the bare engine's";
-    if (!same) SaveScreenShot(std::string("drawn-unlike-the-engine-") + which);
-}
 
 std::string Caption(HWND window) {
     return WideToUtf8(CWnd::GetWindowText(window).Str());
